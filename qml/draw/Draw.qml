@@ -19,6 +19,9 @@ KitWindow {
 
     // The draft model of the open draft; null until one was asked for.
     property var draftModel: null
+    // The id the draft model was taken for: a repair's result kept as a new
+    // draft makes the open draft that new one.
+    property string draftModelId: ""
     // The engine is loading the draft.
     property bool opening: false
     // The draft is loaded and takes work.
@@ -143,6 +146,7 @@ KitWindow {
             return
         }
         draftModel = model
+        draftModelId = id
         repairOnOpen = arg.repair === true
         opening = true
         progressPercent = -1
@@ -180,6 +184,19 @@ KitWindow {
         PaintCommonManager.draftLoadCompleted()
         if (leaveAfterLoad)
             closeDraftAndLeave()
+    }
+
+    // The window names, shows and saves the draft the engine has open: after
+    // a repair kept as a new draft that is the new one, not the one opened.
+    function followOpenDraft() {
+        const id = draftModel ? draftModel.getId() : ""
+        if (id.length === 0 || id === draftModelId)
+            return
+        const model = DraftManager.getDraftById(id)
+        if (!model)
+            return
+        draftModel = model
+        draftModelId = id
     }
 
     // The draft could not be opened but its recorded process can rebuild it:
@@ -580,7 +597,7 @@ KitWindow {
                             canvasScale = scale
                     }
 
-                    onLoadDraftCompleted: (success, error, canRescue, hasUnsavedData, noLayer, canRepair) => {
+                    onLoadDraftCompleted: (success, error, canRescue, hasUnsavedData, canRebuild) => {
                         if (window.leaveAfterLoad && !success) {
                             window.opening = false
                             window.releaseAndGoHome()
@@ -593,9 +610,9 @@ KitWindow {
                             // Opened: the repair shows its own waiting.
                             window.loadFinished(success, error)
                             DraftPaintManager.fixOrvDraft()
-                        } else if (repairAsked && canRepair) {
+                        } else if (repairAsked && canRebuild) {
                             window.repairFailedDraft()
-                        } else if (!success && canRepair) {
+                        } else if (!success && canRebuild) {
                             window.offerRepair(error)
                         } else if (!success && canRescue) {
                             window.offerRescue(error)
@@ -627,6 +644,8 @@ KitWindow {
                         window.saving = false
                         window.waitingText = ""
                         if (ok)
+                            window.followOpenDraft()
+                        if (ok)
                             window.syncAfterSave()
                         if (ok && window.leaveAfterSave) {
                             window.leaveAfterSave = false
@@ -646,6 +665,9 @@ KitWindow {
                             window.leaving = false
                             enabled = true
                         }
+                        // A repair's result written as a new draft is told
+                        // by a notice: the window follows it from there.
+                        window.followOpenDraft()
                         toast.show(msg)
                     }
                     onShowNewAlert: (msg) => {

@@ -278,7 +278,7 @@ signals:
     void showSnapshot();
     void hideSnapshot();
     void loadDraftCompleted(bool success, QString error, bool canRescue = false, bool hasUnsavedData = false,
-                            bool noLayer = false, bool canRepair = false);
+                            bool canRebuild = false);
     void scrollChanged(float scale, int angle, float hratio, float x, float vratio, float y, float scaleMin,
                        float scaleMax);
     void undoRedoStateChanged(bool canUndo, bool canRedo);

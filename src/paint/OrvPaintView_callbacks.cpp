@@ -463,7 +463,9 @@ void Callbacks::onInitDraft(const InitDraftResult& result)
     item->runOnGui([item, code, message] {
         emit item->closeWaiting();
         qInfo().noquote() << "【onInitDraft】" << code << message;
-        emit item->loadDraftCompleted(code == 0 || code == 1, message, code == 3, code == 1, code == 4, code == 6);
+        // 3 and 4: the draft did not open, and what it auto-saved can
+        // restore it; with 4 its recorded process rebuilds it.
+        emit item->loadDraftCompleted(code == 0 || code == 1, message, code == 3 || code == 4, code == 1, code == 4);
     });
 }
 

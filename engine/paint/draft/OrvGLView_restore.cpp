@@ -671,8 +671,10 @@ void OrvGLView::recoverDraft_called_by_iothread()
         return;
 
     const bool animDraft = d->isAnimDraft || d->hasAnimData();
-    if (!animDraft && !c->cancelLoad && c->glError != kGLOutOfMemory) {
-        if (processed == 0) {
+    // A timeline may start with no layer at all; frame layers that were all
+    // there and none of which read are damage as a still draft's are.
+    if (!c->cancelLoad && c->glError != kGLOutOfMemory) {
+        if (!animDraft && processed == 0) {
             const bool historyOk = startsWithCanvasInit(d->drawData, second, d->getFilePath(QStringLiteral("pdata.dat")));
             if (second.lossprocess() || !historyOk) {
                 dataCorrupted.exchange(true);

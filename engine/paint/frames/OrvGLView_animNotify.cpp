@@ -103,6 +103,36 @@ void OrvGLView::animNotifyFrameChanged(QString trackId, int frameIndex)
     }
 }
 
+void OrvGLView::animNotifyEveryFrameChanged()
+{
+    if (!animNotifyAllowed())
+        return;
+    AnimController* c = animController.get();
+    QList<QPair<QString, int>> reported;
+    for (Track* track : std::as_const(c->tracks)) {
+        if (!context->isTrackAlive(track))
+            continue;
+        for (FrameContentList* list : track->getFrameContentLists()) {
+            auto* layers = dynamic_cast<LayersFrameContentList*>(list);
+            if (!layers || !context->isFrameContentListAlive(layers))
+                continue;
+            {
+                std::lock_guard<std::recursive_mutex> lock(context->liveMutex);
+                layers->cachedThumb = QImage();
+            }
+            const AnimController::Range range = c->getFrameContentListRange(layers);
+            if (range.first >= 0)
+                reported.append({track->id, range.first});
+        }
+    }
+    if (OrvPaintCallback* host = m_callback) {
+        postEvent([host, reported] {
+            for (const auto& [trackId, frame] : reported)
+                host->animUpdateFrame(trackId, frame);
+        });
+    }
+}
+
 void OrvGLView::animRefreshAllFrames()
 {
     if (!context || !context->draft || !context->draft->isAnimDraft || !animController)

@@ -869,6 +869,9 @@ public:
     // Index -1: the active track's current content, plus the frame after it.
     void animNotifyFrameChanged(QString trackId, int frameIndex);
     void animRefreshAllFrames();
+    // Render thread: every frame's picture dropped and every frame reported
+    // changed, so that the host asks for each picture again.
+    void animNotifyEveryFrameChanged();
     void animTouchActiveFrame();
     bool animSetActiveFrame(int frameIndex, QString trackId);
     void animRunFillInFrame(bool compose, int key, int userId, int composeType, int frameIndex,
@@ -1944,6 +1947,11 @@ public:
     // IO thread: the whole repair of a draft that did not open written as a
     // new draft, which the view goes on as.
     void finishRepairIntoCopy_called_by_iothread();
+    // IO thread: the view, which holds a repair's result and now names the
+    // new draft it was written as, goes on as that draft: editable and
+    // saved in place, with no history of the draft left behind (leftId),
+    // which gets its own history back.
+    void goOnAsNewDraft_called_by_iothread(DraftEntity* kept, const QString& leftId);
     // Set from the moment a repair empties the view until a whole repair
     // writes its result, and when a repair or rebuild ended short of the
     // whole process: what the view shows is no longer the draft's, and no

@@ -11,6 +11,7 @@
 #include "EnginePaths.h"
 #include "Layer.h"
 #include "LayerGroup.h"
+#include "LayerIds.h"
 #include "LayerItemRegistry.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
@@ -21,6 +22,7 @@
 #include "OrvPaintCallback.h"
 #include "PaintContext.h"
 #include "ReplayTexts.h"
+#include "SaveDraftLayersDataUtil.h"
 #include "UndoCacheFolders.h"
 
 #include <QByteArray>
@@ -85,6 +87,30 @@ bool OrvGLView::keepReadableStoredLayers_called_by_iothread()
     const int w = canvasWidth;
     const int h = canvasHeight;
 
+    // The names and numbers the records keep, numbered where they are not
+    // as an opening numbers them: a replay numbers the layers it makes in
+    // its own order, and the draft shows them as stored.
+    QHash<QString, std::pair<std::string, int32_t>> storedNames;
+    {
+        std::lock_guard<std::mutex> lock(d->infoMutex);
+        const auto& trees = d->currentDrawData().mplayers();
+        QList<int32_t> keys;
+        for (const auto& entry : trees)
+            keys << entry.first;
+        std::sort(keys.begin(), keys.end());
+        int32_t next = 1;
+        for (int32_t key : keys)
+            for (const LayerInfo& record : trees.at(key).layers()) {
+                const QString id = QString::fromStdString(record.id());
+                if (storedNames.contains(id))
+                    continue;
+                int32_t number = record.layerno();
+                if (number == 0 && !record.isgroup() && !orv::layers::isFrameRootId(id))
+                    number = next++;
+                storedNames.insert(id, {record.name(), number});
+            }
+    }
+
     std::vector<StoredTarget> targets;
     QSet<QString> rebuilt;
     std::unique_ptr<OrvCanvas> scratch;
@@ -104,8 +130,16 @@ bool OrvGLView::keepReadableStoredLayers_called_by_iothread()
                 if (!item || seen.contains(item) || !item->isValid())
                     continue;
                 seen.insert(item);
-                const LayerInfo record = item->getLayerInfo();
+                LayerInfo record = item->getLayerInfo();
                 const QString id = QString::fromStdString(record.id());
+                if (const auto stored = storedNames.constFind(id); stored != storedNames.cend()) {
+                    LayerInfo* own = item->group ? &item->group->info : item->layer ? &item->layer->info : nullptr;
+                    if (own) {
+                        own->set_name(stored->first);
+                        own->set_layerno(stored->second);
+                        record.set_name(stored->first);
+                    }
+                }
                 rebuilt.insert(id);
                 StoredTarget t{item, false, id, QString::fromStdString(record.name()), record.flipx(), record.flipy()};
                 if (item->isGroup()) {
@@ -227,6 +261,14 @@ void OrvGLView::finishWholeRepair_called_by_iothread()
         showAlert(orv::replay::kRepairNotSaved);
         return;
     }
+    // The layer list and the frames' pictures the host holds were taken
+    // while the rebuild drew: each is made again from the draft as it now is.
+    const auto shownAgain = qScopeGuard([this] {
+        runOpenStep([this] {
+            notifyUpdateLayerList(false, false);
+            animNotifyEveryFrameChanged();
+        }, QStringLiteral("repair-shownAgain"));
+    });
     if (repairIntoCopy) {
         finishRepairIntoCopy_called_by_iothread();
         return;
@@ -264,21 +306,34 @@ void OrvGLView::finishRepairIntoCopy_called_by_iothread()
         return;
     }
     repairIntoCopy = false;
+    goOnAsNewDraft_called_by_iothread(repaired, damagedId);
+    showToast(orv::replay::kRepairedIntoCopy.arg(repaired->getName()));
+}
+
+void OrvGLView::goOnAsNewDraft_called_by_iothread(DraftEntity* kept, const QString& leftId)
+{
+    PaintContext* c = context;
     repairUnsaved = false;
-    // The damaged draft keeps its own history; the new one starts without
-    // one, its undo data in a folder of its own.
+    // The draft left behind keeps its own history; the new one starts
+    // without one, its undo data in a folder of its own.
     c->runOnGLThreadAndWait([c] {
         if (c->actionManager)
             c->actionManager->forgetAllKeepingFiles();
     }, QStringLiteral("repair-forgetHistory"), true);
-    orv::undo::bringDraftUndoFolderBack(damagedId);
+    orv::undo::bringDraftUndoFolderBack(leftId);
     if (c->autoSaveManager) {
-        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath(repaired);
+        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath(kept);
         c->runOnGLThreadAndWait([c, undoDir] { c->autoSaveManager->setUndoDataDir(undoDir); },
                                 QStringLiteral("repair-undoFolder"), true);
     }
     if (c->animAudioActions)
-        c->animAudioActions->setAudioDataPaths(repaired->getFilePath(OrvConst::AudioFile),
-                                               repaired->getFilePath(OrvConst::AudioTmpFile));
-    showToast(orv::replay::kRepairedIntoCopy.arg(repaired->getName()));
+        c->animAudioActions->setAudioDataPaths(kept->getFilePath(OrvConst::AudioFile),
+                                               kept->getFilePath(OrvConst::AudioTmpFile));
+    // A close that discards goes back to the new draft as it was kept, never
+    // over the draft left behind.
+    if (c->layersDataUtil) {
+        c->layersDataUtil->removeRestorePoint(true);
+        if (canDiscardWhenExit && !c->layersDataUtil->createRestorePoint())
+            OrvLog(__FUNCTION__, __LINE__, QStringLiteral("no restore point for the new draft %1").arg(kept->getId()));
+    }
 }

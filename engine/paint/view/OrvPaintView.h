@@ -86,9 +86,12 @@ public:
     void getCanvasTransform(float* zoom, float* rotation, float* hPage, float* hPos, float* vPage,
                             float* vPos) override;                             // 27
     void setScrollValue(float x, float y) override;                            // 28
-    // onInitDraft's code for a draft that could not be opened but whose
-    // recorded process can rebuild it (fixOrvDraft makes it a new draft).
-    static constexpr int kInitRepairable = 6;
+    // onInitDraft's codes for a draft that could not be opened but whose
+    // auto-saved data can restore it: from its layer files (a rescue copy),
+    // or, when its recovery check passes, rebuilt from its recorded process
+    // (fixOrvDraft makes it a new draft).
+    static constexpr int kInitRescuable = 3;
+    static constexpr int kInitRebuildable = 4;
     // IO thread, after an opening that found layer files missing: says which
     // layers opened blank and, when the process can rebuild them, offers the
     // repair.
@@ -236,9 +239,11 @@ public:
     // installed by its owner. Unset, the step is skipped (a predicate
     // answers false).
     struct DraftLinks {
-        // After a failed opening: the loader found the draft's records
-        // damaged, so its layer files may be rescued (host code 3); and
-        // whether no layer file is left to rescue (code 4).
+        // After a failed opening: whether what the draft auto-saved can
+        // restore it (its records or its layers failed to read, and a layer
+        // file is left to rescue or its process rebuilds it); and the
+        // recovery check, whether its recorded process rebuilds it (host
+        // code 4, else 3).
         std::function<bool()> autoSaveRestorable;
         std::function<bool()> recoveryCheck;
         // Pauses a running replay.

@@ -67,13 +67,15 @@ DraftEntity* OrvPaintView::openDraftEntity() const { return context ? context->d
 
 void OrvPaintView::installDraftLinks()
 {
-    // A draft whose records cannot be read may still be rescued from its
-    // layer files; with none there is nothing to rescue.
-    draftLinks.autoSaveRestorable = [this] { return dataCorrupted.load(); };
-    draftLinks.recoveryCheck = [this] {
+    // A draft whose records or layers did not read may still be restored
+    // from what it auto-saved: rebuilt from its process, or rescued from its
+    // layer files; with neither there is nothing to offer.
+    draftLinks.autoSaveRestorable = [this] {
+        const bool damaged = dataCorrupted.load() || (context && context->errorMessage == orv::open::kLayersCorrupted);
         DraftEntity* draft = openDraftEntity();
-        return !draft || !draft->hasRescuableLayers();
+        return damaged && (draftRepairable || (draft && draft->hasRescuableLayers()));
     };
+    draftLinks.recoveryCheck = [this] { return draftRepairable; };
 }
 
 OrvPaintCallback* OrvPaintView::host() const
@@ -230,9 +232,7 @@ void OrvPaintView::reportOpened(DraftEntity* draft)
     }
     int code = 5;
     if (draftLinks.autoSaveRestorable && draftLinks.autoSaveRestorable())
-        code = draftLinks.recoveryCheck && draftLinks.recoveryCheck() ? 4 : 3;
-    else if (draftRepairable)
-        code = kInitRepairable;
+        code = draftLinks.recoveryCheck && draftLinks.recoveryCheck() ? kInitRebuildable : kInitRescuable;
     if (h)
         h->onInitDraft(InitDraftResult{code, error});
 }
@@ -322,9 +322,21 @@ void OrvPaintView::keepViewAsNewDraft(const QString& name, bool asSave)
         if (closing)
             return;
         const int32_t at = lastActionNumber();
-        DraftEntity* copy = saveViewAsNewDraft_called_by_iothread(name);
+        DraftEntity* left = openDraftEntity();
+        const QString leftId = left ? left->getId() : QString();
+        // Kept in answer to a save, the view goes on as the new draft: what
+        // it shows, its title and its layers are the new draft's from here,
+        // and the draft it was stays as it is.
+        DraftEntity* copy = saveViewAsNewDraft_called_by_iothread(name, {}, asSave);
         if (copy)
             keptAsCopyAt = at;
+        if (copy && asSave) {
+            goOnAsNewDraft_called_by_iothread(copy, leftId);
+            lastSavedActionNumber = lastActionNumber();
+            const auto& count = draftLoadServices().countDrawLines;
+            strokeCountAtOpen = std::max<int64_t>(0, count ? count(*copy) : 0);
+            fullSaveAtMs = saveNowMs();
+        }
         const QString error = context->errorMessage;
         const QString copyName = copy ? copy->getName() : QString();
         // After the copy's layer writes, which its save queued behind it.

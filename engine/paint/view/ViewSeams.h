@@ -122,9 +122,9 @@ inline constexpr Seam kSeams[] = {
     {"OrvGLView::placeSelectTransformTool", "engine view interface (tool switch)", "OrvPaintView::OrvPaintView",
      true},
     {"OrvPaintView::toolModeLinks.beginDeformSelection", "selection transform", "OrvPaintView::OrvPaintView", true},
-    {"OrvPaintView::draftLinks.autoSaveRestorable", "draft loader (damaged records)", "OrvPaintView::OrvPaintView",
-     true},
-    {"OrvPaintView::draftLinks.recoveryCheck", "draft storage (layer files left to rescue)",
+    {"OrvPaintView::draftLinks.autoSaveRestorable", "draft loader (damaged records or layers)",
+     "OrvPaintView::OrvPaintView", true},
+    {"OrvPaintView::draftLinks.recoveryCheck", "draft repair (the process rebuilds the draft)",
      "OrvPaintView::OrvPaintView", true},
     {"OrvPaintView::draftLinks.pauseReplay", "replay manager", "OrvPaintView::OrvPaintView", true},
     // Tools whose open edit a save under another name, a repair or an

@@ -206,7 +206,7 @@ Item {
             }
             panel.requestRefresh()
         }
-        function onLoadDraftCompleted(success, error, canRescue, hasUnsavedData, noLayer) { panel.requestRefresh() }
+        function onLoadDraftCompleted(success, error, canRescue, hasUnsavedData, canRebuild) { panel.requestRefresh() }
         function onUpdateCanvasBg(color, visible) {
             panel.bgVisible = visible
             panel.requestRefresh()

@@ -66,7 +66,7 @@ Item {
         function onUpdateLayerOrGroup(model) { navigator.viewUpdate() }
         function onUpdateLayerList(canDeleteActiveItem, scrollToActiveItem) { navigator.viewUpdate() }
         function onUndoRedoStateChanged(canUndo, canRedo) { navigator.viewUpdate() }
-        function onLoadDraftCompleted(success, error, canRescue, hasUnsavedData, noLayer) { navigator.viewUpdate() }
+        function onLoadDraftCompleted(success, error, canRescue, hasUnsavedData, canRebuild) { navigator.viewUpdate() }
         function onChangeCanvas(w, h, keepRatio, align) { navigator.viewUpdate() }
     }
 

@@ -349,6 +349,7 @@ TEST_F(EndToEndRepair, RepairsFromTheScreensKeepThePaintingAndNeverWriteOverTheD
     EXPECT_EQ(repairChangedFiles(cutDraft, repairFolderFiles(folder)).toStdString(), "")
         << "the repair wrote over the draft";
 
+    const QString originalTitle = drawWin->name;
     QImage drawn = grab(drawWin->rect);
     ASSERT_TRUE(actUntil(
         QStringLiteral("r14-save-asks"), [&] { keys(*drawWin, {QStringLiteral("ctrl+s")}); },
@@ -362,29 +363,49 @@ TEST_F(EndToEndRepair, RepairsFromTheScreensKeepThePaintingAndNeverWriteOverTheD
         closeHangNotice(*drawWin);
         return shareOf(grabIn(*drawWin, draw::busyCard), isPaper) > 0.9;
     }));
+    // The window goes on as the new draft: its title is the new draft's,
+    // and it shows what was kept.
+    std::optional<ProgramWindow> keptWin;
+    ASSERT_TRUE(waitFor(QStringLiteral("r15-kept-as-copy"), [&] {
+        keptWin = drawWindow();
+        return keptWin && keptWin->name != originalTitle;
+    })) << "the window still names the draft it opened: " << originalTitle.toStdString();
+    EXPECT_TRUE(keptWin->name.endsWith(QStringLiteral("-副本"))) << keptWin->name.toStdString();
+    EXPECT_EQ(strokesShown(*drawWin), strokes::kFirstSession);
     shot(QStringLiteral("r15-kept-as-copy"), *drawWin);
     EXPECT_EQ(repairChangedFiles(cutDraft, repairFolderFiles(folder)).toStdString(), "")
         << "the save wrote over the draft";
+    QString copyFolder;
+    for (const QString& f : repairDraftFolders(m_home.path()))
+        if (f != folder)
+            copyFolder = f;
+    ASSERT_FALSE(copyFolder.isEmpty());
+    const QMap<QString, QByteArray> keptCopy = repairFolderFiles(copyFolder);
 
-    // A stroke more, then back: asked again, and leaving keeps the draft as
-    // it was and keeps no other copy.
+    // A stroke more, then back: asked to save, and saving writes the new
+    // draft, keeps the draft as it was and keeps no other copy.
     ASSERT_NO_FATAL_FAILURE(paintStrokes(*drawWin, strokes::kFirstSession, strokes::kFirstSession + 1,
                                          QStringLiteral("r16-leave-asks")));
     drawn = grab(drawWin->rect);
     click(*drawWin, draw::backButton);
     keep = waitForDialog(*drawWin, drawn, QStringLiteral("r16-leave-asks"));
-    ASSERT_TRUE(keep) << "going back after a repair that stopped short must ask";
-    click(*drawWin, leftOf(*keep));
+    ASSERT_TRUE(keep) << "going back with a stroke unsaved must ask";
+    click(*drawWin, keep->center());
     ASSERT_TRUE(homeWin = waitForHome(QStringLiteral("r17-home"), 2));
     EXPECT_EQ(repairDraftFolders(m_home.path()).size(), 2u) << "leaving kept another copy";
     shot(QStringLiteral("r17-home"), *homeWin);
     EXPECT_EQ(repairChangedFiles(cutDraft, repairFolderFiles(folder)).toStdString(), "")
         << "leaving wrote over the draft";
-    QString copyFolder;
-    for (const QString& f : repairDraftFolders(m_home.path()))
-        if (f != folder)
-            copyFolder = f;
-    EXPECT_FALSE(copyFolder.isEmpty());
+    EXPECT_NE(repairChangedFiles(keptCopy, repairFolderFiles(copyFolder)).toStdString(), "")
+        << "the stroke was not saved into the new draft";
+    // The new draft opens with what the window showed and saved.
+    openCover(*homeWin, home::cover(1).center());
+    ASSERT_TRUE(drawWin = waitForDrawing(QStringLiteral("r17-new-draft-opened")));
+    ASSERT_TRUE(waitForStrokes(*drawWin, strokes::kFirstSession + 1, QStringLiteral("r17-new-draft-opened")));
+    EXPECT_EQ(drawWin->name, keptWin->name);
+    shot(QStringLiteral("r17-new-draft-opened"), *drawWin);
+    click(*drawWin, draw::backButton);
+    ASSERT_TRUE(homeWin = waitForHome(QStringLiteral("r17-home-again"), 2));
 
     // The process whole again, one layer file gone (the painted
     // layer's, the largest). The opening names the blank layer and offers
@@ -429,6 +450,8 @@ TEST_F(EndToEndRepair, RepairsFromTheScreensKeepThePaintingAndNeverWriteOverTheD
     ASSERT_TRUE(waitFor(QStringLiteral("r21-cannot-open"), [&] { return (failed = drawWindow()).has_value(); }));
     std::optional<QRect> offer = waitForDialog(*failed, QImage(), QStringLiteral("r21-cannot-open"));
     ASSERT_TRUE(offer) << "a draft that cannot open but can be rebuilt must be offered the repair";
+    // The engine says that what the draft auto-saved rebuilds it.
+    EXPECT_FALSE(linesSaid({QStringLiteral("【onInitDraft】 4 ")}).isEmpty());
     click(*failed, offer->center());
     moveTo(*failed, draw::restingPoint);
     ASSERT_TRUE(waitFor(QStringLiteral("r22-repaired-into-copy"),

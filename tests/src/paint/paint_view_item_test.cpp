@@ -62,14 +62,16 @@ void onEngineThread(const std::function<void()>& fn)
 
 struct InitDraftCase {
     int code;
-    bool success, canRescue, hasUnsavedData, noLayer;
+    bool success, canRescue, hasUnsavedData, canRebuild;
 };
 
+// 3 and 4 both say that what the draft auto-saved can restore it: the
+// rescue is offered for either, rebuilt from its process for 4.
 TEST(PaintViewCallbacksTest, InitDraftCodesBecomeLoadResults)
 {
     const InitDraftCase cases[] = {
         {0, true, false, false, false},  {1, true, false, true, false}, {2, false, false, false, false},
-        {3, false, true, false, false},  {4, false, false, false, true},
+        {3, false, true, false, false},  {4, false, true, false, true},  {5, false, false, false, false},
     };
     for (const InitDraftCase& c : cases) {
         OrvPaintView item;
@@ -83,7 +85,7 @@ TEST(PaintViewCallbacksTest, InitDraftCodesBecomeLoadResults)
         EXPECT_EQ(args.at(1).toString(), QStringLiteral("m"));
         EXPECT_EQ(args.at(2).toBool(), c.canRescue) << c.code;
         EXPECT_EQ(args.at(3).toBool(), c.hasUnsavedData) << c.code;
-        EXPECT_EQ(args.at(4).toBool(), c.noLayer) << c.code;
+        EXPECT_EQ(args.at(4).toBool(), c.canRebuild) << c.code;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "PaintEngine.h"
 #include "Track.h"
 #include "KeyActionLists.h"
+#include "LayerIds.h"
 #include "stroke_test_brush.h"
 
 #include <QMutex>
@@ -357,6 +358,56 @@ TEST_F(DraftTimelineTest, ATimelineSavedAndOpenedAgainComesBackWithItsFramesPixe
     EXPECT_EQ(shownAt(pictures, 3), (std::array<int, 4>{30, 50, 200, 255}));
     // The gap shows no picture: the white background alone.
     EXPECT_EQ(shownAt(pictures, 1), (std::array<int, 4>{255, 255, 255, 255}));
+}
+
+// An animation whose frame layer files are all cut in half is refused as a
+// still draft with damaged layers is, and its files stay as they were: it
+// never opens as an empty timeline that an auto-save would write over.
+TEST_F(DraftTimelineTest, AnAnimationWhoseFrameLayersAllFailToReadIsRefusedAndKeepsItsFiles)
+{
+    DraftEntity* draft = newAnimationDraft();
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        AnimController* c = timeline();
+        Track* first = c->tracks[0];
+        for (int frame = 1; frame < 3; ++frame) {
+            LayersFrameContentList* list =
+                c->getOrCreateLayersFrameContentList(QString(), nullptr, QString(), QString(), 1);
+            ASSERT_NE(list, nullptr);
+            ASSERT_TRUE(c->insertFrameContentListAt(first, frame, list));
+        }
+        paintFrame(first, 0, 0xFFC81E1Eu);
+        paintFrame(first, 1, 0xFF1EC81Eu);
+        paintFrame(first, 2, 0xFF1E32C8u);
+    }));
+    ASSERT_TRUE(save()) << errorText().toStdString();
+
+    QStringList frameLayers;
+    {
+        std::lock_guard<std::mutex> lock(draft->infoMutex);
+        for (const auto& [key, list] : draft->currentDrawData().mplayers())
+            for (const LayerInfo& record : list.layers())
+                if (!record.isgroup() && !orv::layers::isFrameRootId(QString::fromStdString(record.id())))
+                    frameLayers << QString::fromStdString(record.id());
+    }
+    ASSERT_EQ(frameLayers.size(), 3);
+    for (const QString& id : frameLayers) {
+        const QString path = draft->getFilePath("layers/" + id);
+        const qint64 size = QFileInfo(path).size();
+        ASSERT_GT(size, 0) << id.toStdString();
+        ASSERT_TRUE(QFile::resize(path, size / 2));
+    }
+    const auto before = folderState(draft->folderPath);
+
+    freshView();
+    DraftEntity* again = reopened(draft);
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(open(again));
+    EXPECT_EQ(errorText(), kLayersCorrupted);
+    EXPECT_FALSE(view->draftLoaded);
+    EXPECT_FALSE(view->dataCorrupted);
+    EXPECT_EQ(folderState(draft->folderPath), before);
 }
 
 // The draft remembers the layer that was active at its save; when the

@@ -128,6 +128,26 @@ public:
     {
         record(QStringLiteral("onExportDraftFromReplayResult:%1").arg(ok ? "true" : "false"));
     }
+    // The last picture the view gave of a frame of a track; null before.
+    void animUpdateFrameThumb(const QString& trackId, int frame, const QImage& thumb) override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_thumbs[trackId + QLatin1Char('/') + QString::number(frame)] = thumb;
+    }
+    void animUpdateFrame(const QString& trackId, int frame) override
+    {
+        record(QStringLiteral("animUpdateFrame:%1/%2").arg(trackId).arg(frame));
+    }
+    QImage frameThumb(const QString& trackId, int frame) const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_thumbs.value(trackId + QLatin1Char('/') + QString::number(frame));
+    }
+    void forgetFrameThumbs()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_thumbs.clear();
+    }
     QStringList callsOf(const QString& name) const
     {
         QMutexLocker lock(&m_mutex);
@@ -155,6 +175,7 @@ private:
     QStringList m_cards;
     QString m_wait;
     std::function<void(bool)> m_confirm;
+    QHash<QString, QImage> m_thumbs;
 };
 
 // The pixels of every layer by id, and the composed picture.

@@ -7,6 +7,8 @@
 #include "replay_fixture.h"
 
 #include "AnimServices.h"
+#include "DraftOpenTexts.h"
+#include "LayerGroup.h"
 #include "DrawInfo.h"
 #include "LayerAction.pb.h"
 #include "ReplayTexts.h"
@@ -227,7 +229,8 @@ TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
         bool animation = false; // a draft with a timeline of frames
     } damages[] = {{"layer files deleted", false},
                    {"layer files cut short", true},
-                   {"animation draft, layer files deleted", false, true}};
+                   {"animation draft, layer files deleted", false, true},
+                   {"animation draft, layer files cut short", true, true}};
     int most = 0;
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.name);
@@ -263,7 +266,7 @@ TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
 
         startView();
         const int opened = open(draft);
-        EXPECT_EQ(opened, damage.cutShort ? OrvPaintView::kInitRepairable : 0) << callback->all().toStdString();
+        EXPECT_EQ(opened, damage.cutShort ? OrvPaintView::kInitRebuildable : 0) << callback->all().toStdString();
         ASSERT_TRUE(settleJobs());
         EXPECT_GT(difference(live, picture()), 1) << "the damage did not show";
         paint->fixOrvDraft();
@@ -614,14 +617,17 @@ QList<DraftEntity*> otherDrafts(const QList<DraftEntity*>& known)
 }
 
 // After a repair that stopped short no save of any kind writes over the
-// draft: not the manual save, not the copy slot, not the full saves of a
-// rebuild or of a canvas resize, not the close. What it drew, painted on,
-// is kept only as a new draft, and the draft opens as it was.
+// draft: not the full saves of a rebuild or of a canvas resize, not the
+// save, not the close. What it drew, painted on, is kept as a new draft
+// when saved, and the view goes on as that draft: its name, its files and
+// its picture are the new draft's, saved in place from then on, and the
+// draft opens as it was.
 TEST_F(ReplayRepairTest, NoSaveAfterARepairThatStoppedShortWritesOverTheDraft)
 {
     ReplayPicture trusted, whole;
     DraftEntity* draft = paintCutProcess("stopped short", &trusted, &whole);
     ASSERT_NE(draft, nullptr);
+    const QString draftId = draft->getId();
     startView();
     ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
     ASSERT_TRUE(settleJobs());
@@ -641,36 +647,46 @@ TEST_F(ReplayRepairTest, NoSaveAfterARepairThatStoppedShortWritesOverTheDraft)
     ASSERT_TRUE(settleIo());
     EXPECT_EQ(changedFiles(before, draftFiles(draft)), "") << "a full save wrote over the draft";
 
-    // Painted on, then saved: the save keeps it as a new draft.
+    // Painted on, then saved: the save keeps it as a new draft, which the
+    // view goes on as.
     PaintEngine::getInstance()->foreColor = 0xFF30C040u;
     stroke(8, 80, 30);
-    const ReplayPicture kept = picture();
     ASSERT_TRUE(save()) << callback->all().toStdString();
     ASSERT_TRUE(settleIo());
-    EXPECT_EQ(changedFiles(before, draftFiles(draft)), "") << "the save wrote over the draft";
-    QList<DraftEntity*> copies = otherDrafts({draft});
-    ASSERT_EQ(copies.size(), 1) << "no copy kept";
-    // Kept, and nothing done since: nothing more to keep, and a save keeps
-    // no second copy.
+    const auto theDraft = [&] { return dynamic_cast<DraftEntity*>(DraftManager::getInstance()->getDraftById(draftId)); };
+    ASSERT_NE(theDraft(), nullptr);
+    EXPECT_EQ(changedFiles(before, draftFiles(theDraft())), "") << "the save wrote over the draft";
+    DraftEntity* kept = view->context->draft;
+    EXPECT_NE(kept->getId(), draftId) << "the view did not go on as the new draft";
+    EXPECT_EQ(kept->getName(), QStringLiteral("stopped short-副本"));
+    ASSERT_EQ(otherDrafts({kept}), QList<DraftEntity*>{theDraft()}) << "no copy kept, or more than one";
+    // Kept, and nothing done since: nothing to save.
     EXPECT_EQ(paint->needSave(), 0);
+
+    // Painted on again, a save writes the new draft in place: no other copy.
+    PaintEngine::getInstance()->foreColor = 0xFF8020F0u;
+    stroke(10, 70, 50);
+    EXPECT_GT(paint->needSave(), 0);
+    const ReplayPicture painted = picture();
     ASSERT_TRUE(save()) << callback->all().toStdString();
     ASSERT_TRUE(settleIo());
-    EXPECT_EQ(otherDrafts({draft}).size(), 1) << "a save with nothing new kept another copy";
+    EXPECT_EQ(otherDrafts({kept}).size(), 1) << "a save of the new draft kept another copy";
+    EXPECT_EQ(paint->needSave(), 0);
     paint->cloneDraft(QStringLiteral("named copy"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return otherDrafts({draft}).size() == 2; }, kReplayWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return otherDrafts({kept}).size() == 2; }, kReplayWaitMs))
         << callback->all().toStdString();
     ASSERT_TRUE(settleIo());
-    EXPECT_EQ(changedFiles(before, draftFiles(draft)), "") << "the copy slot wrote over the draft";
-    copies = otherDrafts({draft});
+    EXPECT_EQ(changedFiles(before, draftFiles(theDraft())), "") << "the copy slot wrote over the draft";
+    QList<DraftEntity*> copies = otherDrafts({theDraft()});
     ASSERT_TRUE(closeAndDrop());
-    EXPECT_EQ(changedFiles(before, draftFiles(draft)), "") << "the close wrote over the draft";
+    EXPECT_EQ(changedFiles(before, draftFiles(theDraft())), "") << "the close wrote over the draft";
 
     for (DraftEntity* copy : copies) {
         SCOPED_TRACE(copy->getName().toStdString());
         startView();
         ASSERT_EQ(open(copy), 0) << callback->all().toStdString();
         ASSERT_TRUE(settleJobs());
-        EXPECT_LE(difference(kept, picture()), 1);
+        EXPECT_LE(difference(painted, picture()), 1);
         ASSERT_TRUE(closeAndDrop());
     }
     QStringList names;
@@ -679,7 +695,7 @@ TEST_F(ReplayRepairTest, NoSaveAfterARepairThatStoppedShortWritesOverTheDraft)
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("named copy"), QStringLiteral("stopped short-副本")}));
     startView();
-    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_EQ(open(theDraft()), 0) << callback->all().toStdString();
     ASSERT_TRUE(settleJobs());
     EXPECT_LE(difference(whole, picture()), 1);
     ASSERT_TRUE(closeAndDrop());
@@ -867,11 +883,18 @@ TEST_F(ReplayRepairTest, ARepairOfAProcessCutAnywhereKeepsTheDraftAndItsHistoryA
         }
         EXPECT_EQ(changedFiles(files, draftFiles(draft)), "") << "the repair wrote over the draft";
         EXPECT_EQ(paint->needSave(), OrvPaint::kNeedSaveAsCopy) << "the rebuilt picture is not offered as a copy";
+        const QString draftId = draft->getId();
         ASSERT_TRUE(save()) << callback->all().toStdString();
         ASSERT_TRUE(settleIo());
+        // The view goes on as the new draft; the draft it was is another
+        // entity now.
+        DraftEntity* keptCopy = view->context->draft;
+        EXPECT_NE(keptCopy->getId(), draftId);
+        draft = dynamic_cast<DraftEntity*>(DraftManager::getInstance()->getDraftById(draftId));
+        ASSERT_NE(draft, nullptr);
         QList<DraftEntity*> copies = otherDrafts(known);
         copies.removeAll(draft);
-        ASSERT_EQ(copies.size(), 1) << "the save kept no copy";
+        ASSERT_EQ(copies, QList<DraftEntity*>{keptCopy}) << "the save kept no copy";
         EXPECT_EQ(changedFiles(files, draftFiles(draft)), "") << "the save wrote over the draft";
         ASSERT_TRUE(closeAndDrop());
         EXPECT_EQ(changedFiles(files, draftFiles(draft)), "") << "the close wrote over the draft";
@@ -1085,6 +1108,261 @@ TEST_F(ReplayRepairTest, ARepairLeavesTheLayerFilesThatReadWholeUnwritten)
     }
 }
 
+// The name every layer and group of a record holds, by id.
+std::map<QString, QString> storedNames(const QString& paintAs)
+{
+    std::map<QString, QString> out;
+    DrawData record;
+    if (!parseProtoFromFile(record, paintAs))
+        return out;
+    for (const auto& [key, list] : record.mplayers())
+        for (const LayerInfo& layer : list.layers())
+            out[QString::fromStdString(layer.id())] = QString::fromStdString(layer.name());
+    return out;
+}
+
+// An animation repaired in place comes back as it was stored: every layer
+// keeps its name, and the frames' pictures are made again from the rebuilt
+// frames, not kept from before or during the rebuild.
+TEST_F(ReplayRepairTest, AnAnimationRepairedInPlaceKeepsItsLayerNamesAndShowsItsFrames)
+{
+    DraftEntity* draft = startOnNewDraft("named frames", true);
+    ASSERT_NE(draft, nullptr);
+    paintAnimation();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+    ASSERT_TRUE(moveHistoryToPaintFile(draft));
+    openAndClose(draft);
+    const QString paintAs = fileOf(draft, "paint_as.dat");
+    {
+        // Unnumbered, as the first save of a new animation keeps its frames'
+        // layers: an opening numbers them in the records' order.
+        DrawData record;
+        ASSERT_TRUE(parseProtoFromFile(record, paintAs));
+        for (auto& [key, list] : *record.mutable_mplayers())
+            for (LayerInfo& layer : *list.mutable_layers())
+                if (!layer.isgroup())
+                    layer.set_layerno(0);
+        ASSERT_TRUE(FileHelper::writeToFile(paintAs, &record));
+    }
+    const std::map<QString, QString> names = storedNames(paintAs);
+    ASSERT_GE(names.size(), 3u);
+
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    QString track;
+    ASSERT_TRUE(orv::test::runOnRenderThread(view, [&] { track = view->animController->getActiveTrackId(); }));
+    const auto thumbs = [&] {
+        std::vector<QImage> out;
+        callback->forgetFrameThumbs();
+        for (int frame = 0; frame < 2; ++frame)
+            paint->animGetFrameThumb(track, frame, 48, 32);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return !callback->frameThumb(track, 0).isNull() && !callback->frameThumb(track, 1).isNull();
+        }, kWaitMs));
+        for (int frame = 0; frame < 2; ++frame)
+            out.push_back(callback->frameThumb(track, frame).convertToFormat(QImage::Format_ARGB32));
+        return out;
+    };
+    // The names the opened draft shows, by id.
+    const auto shownNames = [&] {
+        std::map<QString, QString> out;
+        EXPECT_TRUE(orv::test::runOnRenderThread(view, [&] {
+            for (const auto& [id, name] : names) {
+                LayerOrGroupItem* item = view->context->layerManager->getItemById(0, id, true);
+                if (item && (item->group || item->layer))
+                    out[id] = item->group ? item->group->getDisplayName() : item->layer->getDisplayName();
+            }
+        }));
+        return out;
+    };
+    const std::map<QString, QString> shown = shownNames();
+    ASSERT_EQ(shown.size(), names.size());
+    const std::vector<QImage> before = thumbs();
+    ASSERT_FALSE(before[0].isNull());
+    ASSERT_NE(before[0], before[1]) << "the two frames' pictures do not differ";
+    const std::map<QString, QByteArray> files = layerFiles(draft);
+
+    paint->fixOrvDraft();
+    // The host asks for the frames' pictures while the rebuild runs.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (int frame = 0; frame < 2; ++frame)
+            paint->animGetFrameThumb(track, frame, 48, 32);
+        return callback->callsOf("showInfo").contains(kRepairedToast) || !callback->callsOf("showAlert").isEmpty();
+    }, kReplayWaitMs)) << callback->all().toStdString();
+    ASSERT_TRUE(callback->callsOf("showInfo").contains(kRepairedToast)) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    ASSERT_TRUE(settleIo());
+    EXPECT_EQ(layerFiles(draft), files) << "the repair changed a layer file";
+
+    const std::map<QString, QString> after = shownNames();
+    for (const auto& [id, name] : shown) {
+        SCOPED_TRACE(id.toStdString());
+        ASSERT_TRUE(after.count(id)) << "no layer of that id after the repair";
+        EXPECT_EQ(after.at(id), name);
+    }
+    EXPECT_EQ(storedNames(paintAs), names) << "the repair's save wrote other names";
+
+    // Every frame is reported changed once the repair has ended, so that
+    // the timeline asks for its picture again.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QStringList calls = callback->all().split(QLatin1Char('\n'));
+        const qsizetype repaired = calls.lastIndexOf(kRepairedToast);
+        for (int frame = 0; frame < 2; ++frame)
+            if (calls.lastIndexOf(QStringLiteral("animUpdateFrame:%1/%2").arg(track).arg(frame)) < repaired)
+                return false;
+        return true;
+    }, kWaitMs)) << callback->all().toStdString();
+    const std::vector<QImage> pictures = thumbs();
+    for (int frame = 0; frame < 2; ++frame)
+        EXPECT_EQ(pictures[size_t(frame)], before[size_t(frame)]) << "frame " << frame << "'s picture";
+    ASSERT_TRUE(closeAndDrop());
+}
+
+// The names the view's layers show, for the ids asked.
+std::map<QString, QString> shownLayerNames(OrvPaintView* view, const std::map<QString, QString>& ids)
+{
+    std::map<QString, QString> out;
+    EXPECT_TRUE(orv::test::runOnRenderThread(view, [&] {
+        for (const auto& [id, name] : ids) {
+            LayerOrGroupItem* item = view->context->layerManager->getItemById(0, id, true);
+            if (item && (item->group || item->layer))
+                out[id] = item->group ? item->group->getDisplayName() : item->layer->getDisplayName();
+        }
+    }));
+    return out;
+}
+
+// A damaged animation rebuilt into a new draft shows its layers named as
+// an opening of the whole draft showed them.
+TEST_F(ReplayRepairTest, ADamagedAnimationRebuiltIntoANewDraftShowsItsLayersNamedAsStored)
+{
+    DraftEntity* draft = startOnNewDraft("renamed frames", true);
+    ASSERT_NE(draft, nullptr);
+    paintAnimation();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+    ASSERT_TRUE(moveHistoryToPaintFile(draft));
+    openAndClose(draft);
+    const QString paintAs = fileOf(draft, "paint_as.dat");
+    {
+        DrawData record;
+        ASSERT_TRUE(parseProtoFromFile(record, paintAs));
+        for (auto& [key, list] : *record.mutable_mplayers())
+            for (LayerInfo& layer : *list.mutable_layers())
+                if (!layer.isgroup())
+                    layer.set_layerno(0);
+        ASSERT_TRUE(FileHelper::writeToFile(paintAs, &record));
+    }
+    const std::map<QString, QString> names = storedNames(paintAs);
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    const std::map<QString, QString> shown = shownLayerNames(view, names);
+    ASSERT_EQ(shown.size(), names.size());
+    ASSERT_TRUE(closeAndDrop());
+    const QDir folder(draft->getLayersDirPath());
+    for (const QString& name : folder.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::resize(folder.filePath(name), QFileInfo(folder.filePath(name)).size() / 2));
+
+    startView();
+    ASSERT_EQ(open(draft), OrvPaintView::kInitRebuildable) << callback->all().toStdString();
+    paint->fixOrvDraft();
+    ASSERT_TRUE(waitForLine(QStringLiteral("showInfo:")
+                            + orv::replay::kRepairedIntoCopy.arg(QStringLiteral("renamed frames-修复"))))
+        << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    ASSERT_TRUE(settleIo());
+    EXPECT_EQ(shownLayerNames(view, names), shown);
+    ASSERT_TRUE(closeAndDrop());
+}
+
+// A draft that does not open is offered what its auto-saved data can give:
+// rebuilt from its process when that holds the whole painting (code 4),
+// else rescued from its layer files (code 3); with neither, nothing.
+TEST_F(ReplayRepairTest, AFailedOpeningSaysWhatTheAutoSavedDataCanRestore)
+{
+    const auto cutLayers = [](DraftEntity* draft) {
+        const QDir folder(draft->getLayersDirPath());
+        for (const QString& name : folder.entryList(QDir::Files))
+            if (!QFile::resize(folder.filePath(name), QFileInfo(folder.filePath(name)).size() / 2))
+                return false;
+        return true;
+    };
+    const auto loseProcess = [](DraftEntity* draft) {
+        DrawData record;
+        const QString path = draft->getFilePath(QStringLiteral("paint_as.dat"));
+        if (!parseProtoFromFile(record, path))
+            return false;
+        record.set_lossprocess(true);
+        return FileHelper::writeToFile(path, &record);
+    };
+    const auto spoilRecords = [](DraftEntity* draft) {
+        for (const char* name : {"paint.dat", "paint_as.dat"}) {
+            QFile file(draft->getFilePath(QLatin1String(name)));
+            if (!file.exists())
+                continue;
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("\xff\xff\xff garbage") < 0)
+                return false;
+        }
+        return true;
+    };
+    const auto removeLayers = [](DraftEntity* draft) {
+        const QDir folder(draft->getLayersDirPath());
+        for (const QString& name : folder.entryList(QDir::Files))
+            if (!QFile::remove(folder.filePath(name)))
+                return false;
+        return true;
+    };
+    const struct {
+        const char* name;
+        bool animation;
+        std::vector<std::function<bool(DraftEntity*)>> damage;
+        int code;
+        QString error;
+    } cases[] = {
+        {"layers cut, auto-save whole", false, {cutLayers}, OrvPaintView::kInitRebuildable, orv::open::kLayersCorrupted},
+        {"animation, frame layers cut, auto-save whole", true, {cutLayers}, OrvPaintView::kInitRebuildable,
+         orv::open::kLayersCorrupted},
+        {"layers cut, process lost", false, {cutLayers, loseProcess}, OrvPaintView::kInitRescuable,
+         orv::open::kLayersCorrupted},
+        {"records unreadable", false, {spoilRecords}, OrvPaintView::kInitRescuable, orv::open::kDataCorrupted},
+        {"records unreadable, no layer file", false, {spoilRecords, removeLayers}, 5, orv::open::kDataCorrupted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DraftEntity* draft = startOnNewDraft(c.name, c.animation);
+        ASSERT_NE(draft, nullptr);
+        if (c.animation)
+            paintAnimation();
+        else
+            paintTwoLayers();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(save());
+        ASSERT_TRUE(closeAndDrop());
+        ASSERT_TRUE(moveHistoryToPaintFile(draft));
+        openAndClose(draft);
+        for (const auto& damage : c.damage)
+            ASSERT_TRUE(damage(draft));
+        const std::map<QString, QByteArray> damaged = draftFiles(draft);
+
+        startView();
+        EXPECT_EQ(open(draft), c.code) << callback->all().toStdString();
+        EXPECT_TRUE(callback->callsOf(QStringLiteral("onInitDraft")).constFirst().contains(c.error))
+            << callback->all().toStdString();
+        ASSERT_TRUE(settleJobs());
+        ASSERT_TRUE(settleIo());
+        ASSERT_TRUE(closeAndDrop());
+        EXPECT_EQ(changedFiles(damaged, draftFiles(draft)), "") << "a failed opening wrote over the draft";
+    }
+}
+
 // A repair into a new draft writes the copy's layer files once, by its save:
 // they are not copied from the damaged draft first. Whatever stands at their
 // place there (here a folder, which no write could replace) does not reach
@@ -1109,7 +1387,7 @@ TEST_F(ReplayRepairTest, ARepairIntoANewDraftWritesItsLayerFilesWithoutCopyingTh
 
     const QString damagedId = draft->getId();
     startView();
-    ASSERT_EQ(open(draft), OrvPaintView::kInitRepairable) << callback->all().toStdString();
+    ASSERT_EQ(open(draft), OrvPaintView::kInitRebuildable) << callback->all().toStdString();
     ASSERT_TRUE(settleJobs());
     for (const auto& [name, bytes] : files) {
         ASSERT_TRUE(QFile::remove(folder.filePath(name)));

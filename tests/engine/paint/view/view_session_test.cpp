@@ -669,8 +669,9 @@ TEST_F(ViewSessionTest, ACloneTakesTheShapeLeftOpen)
     ASSERT_TRUE(closeAndDrop());
 }
 
-// A draft whose records cannot be read tells the host whether its layer
-// files are left to rescue it from; another failure is a plain failure.
+// A draft whose records cannot be read tells the host that its layer files
+// are left to rescue it from; with none left, or after another failure,
+// there is nothing to restore.
 TEST_F(ViewSessionTest, AFailedOpeningSaysWhetherTheDraftCanBeRescued)
 {
     struct Case {
@@ -681,7 +682,7 @@ TEST_F(ViewSessionTest, AFailedOpeningSaysWhetherTheDraftCanBeRescued)
     };
     const Case cases[] = {
         {"records unreadable, layers kept", true, false, 3},
-        {"records unreadable, no layer left", true, true, 4},
+        {"records unreadable, no layer left", true, true, 5},
         {"no memory for the canvas", false, false, 5},
     };
     const auto savedReserve = OrvGLView::reserveMemory;
