@@ -579,4 +579,59 @@ TEST_F(ViewSessionTest, RepeatedScrollCallsKeepOneWaitingJob)
     ASSERT_TRUE(closeAndDrop());
 }
 
+// Once a draft is open the screen gives the view the draft's own colour
+// space. Nothing changed by that: no auto-save pass comes of it however long
+// the draft stays open, and going back leaves its records as they were. A
+// colour space that does change is an edit the pass writes.
+TEST_F(ViewSessionTest, AnOpeningAndGoingBackWriteNothingUnlessSomethingChanged)
+{
+    startView();
+    DraftEntity* made = newDraft(QStringLiteral("older"));
+    ASSERT_EQ(open(made), 0);
+    stroke(4, 90, 20);
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+    const QString id = made->getId();
+    const QString paintAs = made->getFilePath(QStringLiteral("paint_as.dat"));
+    const QByteArray saved = FileHelper::readAll(paintAs);
+    const QDateTime savedAt = QFileInfo(paintAs).lastModified();
+    ASSERT_FALSE(saved.isEmpty());
+
+    // The program started again.
+    DraftManager::getInstance()->forgetTree();
+    DraftManager::getInstance()->getRootFolder();
+    auto* older = dynamic_cast<DraftEntity*>(DraftManager::getInstance()->getDraftById(id));
+    ASSERT_NE(older, nullptr);
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change ? "another colour space" : "its own colour space");
+        startView();
+        ASSERT_EQ(open(older), 0);
+        const QString own = older->getColorSpace();
+        ASSERT_FALSE(own.isEmpty());
+        paint->setColorSpace(change ? QStringLiteral("Display P3") : own);
+        ASSERT_TRUE(settleJobs());
+        if (!change)
+            EXPECT_EQ(paint->needSave(), 0);
+        // An auto-save pass two minutes after the opening.
+        bool recordsPass = false;
+        ASSERT_TRUE(orv::test::runOnRenderThread(view, [&] {
+            const int64_t later = QDateTime::currentMSecsSinceEpoch() + 120000;
+            view->saveClockMs = [later] { return later; };
+            view->autoSaveDraftImpl();
+            recordsPass = view->lastProtoSaveAt.load() == later;
+            view->saveClockMs = {};
+        }));
+        ASSERT_TRUE(settleIo());
+        EXPECT_EQ(recordsPass, change);
+        ASSERT_TRUE(closeAndDrop());
+        if (change) {
+            EXPECT_NE(FileHelper::readAll(paintAs), saved);
+        } else {
+            EXPECT_EQ(FileHelper::readAll(paintAs), saved);
+            EXPECT_EQ(QFileInfo(paintAs).lastModified(), savedAt);
+        }
+    }
+}
+
+
 } // namespace
