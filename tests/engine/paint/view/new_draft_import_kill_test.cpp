@@ -200,7 +200,8 @@ protected:
         EXPECT_TRUE(whole.finished);
         EXPECT_EQ(whole.exitCode, 0) << whole.output.toStdString();
         startAgain();
-        EXPECT_EQ(brokenAfterStart(), QStringList());
+        const QStringList brokenByWhole = brokenAfterStart();
+        EXPECT_TRUE(brokenByWhole.isEmpty()) << brokenByWhole.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(listedCount() - atStart, 1);
 
         std::vector<QByteArray> steps;
@@ -228,7 +229,7 @@ protected:
             startAgain();
             const QStringList broken = brokenAfterStart();
             counts.broken += !broken.isEmpty();
-            EXPECT_EQ(broken, QStringList());
+            EXPECT_TRUE(broken.isEmpty()) << broken.join(QLatin1Char('\n')).toStdString();
             // The draft of the import is there whole, or not at all.
             const int added = listedCount() - before;
             EXPECT_TRUE(added == 0 || added == 1) << added;
