@@ -442,6 +442,10 @@ bool Database::addOrUpdateDraft(DraftEntity* draft, QString* errorText)
 {
     if (!draft)
         return false;
+    // A draft still being imported gets its row when it is adopted whole:
+    // a row stored earlier would list what a killed import left half-made.
+    if (draft->importing)
+        return true;
     const ExportDraftInfo info = draft->infoSnapshot();
     QByteArray params(int(info.ByteSizeLong()), Qt::Uninitialized);
     info.SerializeToArray(params.data(), params.size());

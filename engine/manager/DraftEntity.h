@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 struct DraftLoadServices;
@@ -127,6 +128,10 @@ public:
     int animFrameRate = 8;
     float animTimeSec = 30.0f;
     bool isNewDraft = false;
+    // Made from a picture, a GIF or a PSD file whose import has not gone
+    // through yet: its folder holds the import mark and its catalogue row is
+    // stored only when DraftManager::adoptCreatedDraft takes it whole.
+    std::atomic<bool> importing{false};
 
 private:
     static DraftEntity* withFolder(const QString& id, int openMode);

@@ -35,6 +35,12 @@ QString draftIdOf(DraftEntity* draft)
     return draft->getId();
 }
 
+bool hasSourceFile(const DraftEntity& draft)
+{
+    return !draft.createFromPsdPath.isEmpty() || !draft.createFromGifPath.isEmpty()
+        || !draft.createFromImagePath.isEmpty();
+}
+
 // The draft's folder, when it is one the catalogue may remove: directly
 // inside the drafts folder.
 bool isRemovableDraftFolder(const QString& folder)
@@ -621,6 +627,18 @@ OrvDraft* DraftManager::createDraft(NewDraftParams* params, OrvFolder* parent)
         return nullptr;
     const std::string parentId = idOf(parent ? parent : &m_root).toStdString();
     draft->editInfo([&parentId](ExportDraftInfo& info) { info.set_parentfolderid(parentId); });
+    // A draft made from a file is staged where it stands: marked as an
+    // import's and without a row until its import went through, so that the
+    // next start removes what a killed import left.
+    if (hasSourceFile(*draft)) {
+        if (!orv::package::markAsImporting(draft->getPath())) {
+            qCWarning(lcOrvDrafts) << "createDraft cannot mark the draft folder" << draft->getPath();
+            FileHelper::deletePath(draft->getPath());
+            delete draft;
+            return nullptr;
+        }
+        draft->importing = true;
+    }
     if (!Database::getInstance()->addOrUpdateDraft(draft, nullptr)) {
         markDraftExpired(draft);
         delete draft;
@@ -631,8 +649,33 @@ OrvDraft* DraftManager::createDraft(NewDraftParams* params, OrvFolder* parent)
     return draft;
 }
 
+bool DraftManager::adoptCreatedDraft(DraftEntity* draft)
+{
+    Lock lock(m_mutex);
+    if (!draft || !draft->importing)
+        return true;
+    draft->importing = false;
+    if (!storeDraft(draft)) {
+        draft->importing = true;
+        qCWarning(lcOrvDrafts) << "imported draft not stored; the next start removes it" << draft->getId();
+        return false;
+    }
+    if (!QFile::remove(QDir(draft->getPath()).filePath(QLatin1String(orv::package::kImportingMarker))))
+        qCWarning(lcOrvDrafts) << "import mark of a stored draft left for the next start" << draft->getPath();
+    return true;
+}
+
 void DraftManager::markDraftExpired(DraftEntity* draft)
 {
+    if (draft->importing) {
+        // Never stored: nothing of it is kept.
+        Lock lock(m_mutex);
+        qCInfo(lcOrvDrafts) << "draft of an import that did not go through removed" << draft->getId();
+        if (m_drafts.removeOne(draft))
+            m_retiredDrafts << draft;
+        FileHelper::deletePath(draft->getPath());
+        return;
+    }
     const int64_t past = orv::drafts::nowMs() - kExpiredAgeMs;
     draft->editInfo([past](ExportDraftInfo& info) {
         info.set_recycletime(past);

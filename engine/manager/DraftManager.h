@@ -70,8 +70,14 @@ public:
     QList<OrvFolder*> getSubFolders(DraftFolderEntity* folder);
     QList<OrvDraft*> getSubDrafts(DraftFolderEntity* folder);
     // Sets the draft's recycle time 300 days back and clears its parent, so
-    // that the next tree build deletes it.
+    // that the next tree build deletes it. A draft whose import did not go
+    // through leaves the lists and its folder goes at once.
     void markDraftExpired(DraftEntity* draft);
+    // The import of a draft made from a file went through and its files are
+    // whole on disk: its row is stored, then its import mark goes. True
+    // when the draft is stored (or was no import); false leaves it unstored,
+    // for the next start to remove.
+    bool adoptCreatedDraft(DraftEntity* draft);
     // Carries the draft's modify time up to 10 folders towards the root.
     void touchParentFolders(DraftEntity* draft);
     // The view's clone of its draft, added under target; none when it could

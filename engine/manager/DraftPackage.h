@@ -80,8 +80,11 @@ ImportOrvResult importDraftPackage(DraftManager* manager, const QString& package
                                    const Progress& progress = {});
 
 // A draft folder moved into the drafts folder by an import whose row is not
-// stored yet holds this file.
+// stored yet holds this file; so does the folder of a draft being made from
+// a picture, a GIF or a PSD file until its import went through.
 inline constexpr char kImportingMarker[] = ".orv-importing";
+// Puts the mark into folder; false when it could not be written.
+bool markAsImporting(const QString& folder);
 
 // At start: folders an interrupted import moved into the drafts folder
 // without storing their rows go; those whose rows were stored lose only the

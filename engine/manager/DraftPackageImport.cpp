@@ -275,12 +275,6 @@ QString newDraftIdFor(const QString& stored, const QString& stagingRoot)
     return stored;
 }
 
-bool writeMarker(const QString& folder)
-{
-    QFile marker(QDir(folder).filePath(QLatin1String(kImportingMarker)));
-    return marker.open(QIODevice::WriteOnly) && marker.flush();
-}
-
 void prepareRecord(ExportDraftInfo& info, const QString& packagePath, const std::optional<MarketSeller>& seller)
 {
     if (seller && info.marketsellerid() < 1) {
@@ -352,7 +346,7 @@ DraftEntity* importEntry(const QString& entryPath, Entry& entry, const QString& 
     // The folder is made even when the entry restores no file: its info
     // file must be storable, or the draft would be listed without one.
     const QString folder = orv::paths::pathInsideFolder(stagingRoot, id);
-    if (folder.isEmpty() || !QDir().mkpath(folder) || !writeMarker(folder)) {
+    if (folder.isEmpty() || !QDir().mkpath(folder) || !markAsImporting(folder)) {
         if (!folder.isEmpty())
             FileHelper::deletePath(folder);
         return nullptr;
@@ -505,6 +499,12 @@ ImportOrvResult importDraftPackage(DraftManager* manager, const QString& package
     }
     FileHelper::deletePath(folder);
     return result;
+}
+
+bool markAsImporting(const QString& folder)
+{
+    QFile marker(QDir(folder).filePath(QLatin1String(kImportingMarker)));
+    return marker.open(QIODevice::WriteOnly) && marker.flush();
 }
 
 void removeInterruptedImports(const QSet<QString>& storedDraftIds)

@@ -2,7 +2,8 @@
 
 // Jobs killed at random moments: the test binary runs itself again with a
 // filter naming one child case, which prints "ready" before its job and
-// "done <ms>" after it; the parent kills it a chosen time after "ready".
+// "done <ms>" after it; the parent kills it a chosen time after "ready", or
+// after a line the child prints on the way (a step of its job).
 
 #include <gtest/gtest.h>
 
@@ -30,12 +31,14 @@ struct ChildRun {
     bool finished = false; // ended by itself (not killed)
     int exitCode = -1;
     qint64 jobMs = -1;     // the child's own report of its job
+    QByteArray output;     // what the child printed
 };
 
 // Runs the child case with the extra environment; killAfterMs >= 0 kills
-// it that long after it announced its job.
+// it that long after it announced its job, or after it printed afterLine
+// (a whole line, without its end) when one is given.
 inline ChildRun runChild(const QString& childCase, const std::vector<std::pair<QString, QString>>& env,
-                         int killAfterMs)
+                         int killAfterMs, const QByteArray& afterLine = {})
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -58,6 +61,11 @@ inline ChildRun runChild(const QString& childCase, const std::vector<std::pair<Q
     EXPECT_TRUE(QTest::qWaitFor([&] { return out.contains("ready\n") || child.state() == QProcess::NotRunning; },
                                 kChildDeadlineMs))
         << "the child did not announce its job";
+    if (!afterLine.isEmpty())
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return out.contains("\n" + afterLine + "\n") || child.state() == QProcess::NotRunning; },
+            kChildDeadlineMs))
+            << "the child did not print " << afterLine.toStdString();
     if (killAfterMs >= 0)
         killer.start(killAfterMs);
     EXPECT_TRUE(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, kChildDeadlineMs));
@@ -68,6 +76,7 @@ inline ChildRun runChild(const QString& childCase, const std::vector<std::pair<Q
     const int done = int(out.indexOf("done "));
     if (done >= 0)
         run.jobMs = out.mid(done + 5).trimmed().split('\n').value(0).toLongLong();
+    run.output = out;
     return run;
 }
 

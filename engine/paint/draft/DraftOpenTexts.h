@@ -16,6 +16,7 @@ inline const QString kSizeUnsupported = QStringLiteral("系统不支持当前草
 inline const QString kGLOutOfMemory = QStringLiteral("由于当前草稿图层尺寸过大或数量过多，导致草稿加载失败！");
 inline const QString kSomeLayersSkipped = QStringLiteral("加载草稿时，部分图层数据损坏，已跳过！");
 inline const QString kLayerDamaged = QStringLiteral("图层数据损坏");
+inline const QString kDraftNotStored = QStringLiteral("草稿文件写入失败");
 inline const QString kGroupsTooDeep =
     QStringLiteral("草稿的图层组嵌套超过%1层，无法打开").arg(orv::layers::kMaxGroupNesting);
 inline const QString kWigglyLayersMissing

@@ -5,6 +5,7 @@
 #include "BackgroundPaper.h"
 #include "CanvasSizeChangeRet.h"
 #include "DraftEntity.h"
+#include "DraftManager.h"
 #include "DraftOpenTimes.h"
 #include "DraftOpenTexts.h"
 #include "EnginePaths.h"
@@ -227,6 +228,11 @@ bool OrvGLView::openPsdDraft_called_by_iothread(const QString& psdPath)
     }
     if (c->cancelLoad)
         return false;
+    // The files are whole: only now is the draft stored.
+    if (!DraftManager::getInstance()->adoptCreatedDraft(d)) {
+        c->errorMessage = orv::open::kDraftNotStored;
+        return true;
+    }
     c->showProgress(70);
     if (!reserveCanvasMemory(d->getCanvasWidth(), d->getCanvasHeight())) {
         c->errorMessage = orv::open::kNoMemory3;

@@ -223,6 +223,13 @@ bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCove
             return false;
         }
         backup.drop();
+        // The first whole save of a draft made from a picture or a GIF
+        // stores it.
+        if (!DraftManager::getInstance()->adoptCreatedDraft(draft)) {
+            ctx->errorMessage = orv::paths::diskFullMessageOr(
+                QStringLiteral("数据写入草稿文件失败! errorCode=%1 请检查磁盘是否可用后重试！").arg(DrawInfo::kDatabaseFailed));
+            return false;
+        }
     }
     // Only a save that went through may delete what its records no longer
     // name.

@@ -72,7 +72,10 @@ void OrvGLView::setColorSpaceReal(const QString& requested)
         return;
     }
     const QString name = requested == QStringLiteral("Display P3(兼容)") ? QStringLiteral("Display P3") : requested;
-    if (name != colorSpaceName)
+    // The screen gives an opened draft the space it holds: only another one
+    // is an edit.
+    const QString held = openDraftData ? QString::fromStdString(openDraftData->colorspace()) : colorSpaceName;
+    if (name != held)
         markModified();
     colorSpaceName = name;
     if (openDraftData)
