@@ -556,6 +556,7 @@ void ReplayManager::resetReplay()
     ++*mTicket; // nothing posted before the reset runs after it
     mCursor = 0;
     mPdataBase = 0;
+    mPlayedAhead.clear();
 
     closePdataReader();
     mPdataCut = false;
@@ -794,6 +795,31 @@ ReplayManager::Any* ReplayManager::nextReplayAction()
         ++mCursor;
     mLastAction = result;
     return result;
+}
+
+const ReplayManager::Any* ReplayManager::peekReplayAction(int index) const
+{
+    if (index < 0 || index >= mTotalCount - mOmitTail)
+        return nullptr;
+    if (index < mPdataCount) {
+        const int i = index - mPdataBase;
+        if (mFastMode && mAutoSaveOnly) {
+            const DraftEntity* d = draft();
+            return d && i >= 0 && i < d->autoDrawData.allactions_size() ? &d->autoDrawData.allactions(i) : nullptr;
+        }
+        return mPdataRecord && i >= 0 && i < mPdataRecord->actions_size() ? &mPdataRecord->actions(i) : nullptr;
+    }
+    int i = index - mPdataCount;
+    const std::pair<const QList<Any*>*, int> segments[] = {{&mSavedActions, mSavedActionCount},
+                                                           {&mSavedHistory, mSavedHistoryCount},
+                                                           {&mAutoSaveActions, mAutoSaveActionCount},
+                                                           {&mAutoSaveHistory, mAutoSaveHistoryCount}};
+    for (const auto& [list, count] : segments) {
+        if (i < count)
+            return list->value(i);
+        i -= count;
+    }
+    return nullptr;
 }
 
 bool ReplayManager::shouldSkipAction(Any* action)
