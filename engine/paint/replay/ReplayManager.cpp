@@ -4,6 +4,7 @@
 #include "ReplayManager.h"
 
 #include "ActionManager.h"
+#include "AnimController.h"
 #include "DraftEntity.h"
 #include "Layer.h"
 #include "LayerAction.pb.h"
@@ -17,6 +18,7 @@
 #include "RenderAssist.h"
 #include "ReplayTexts.h"
 #include "StrokePathSet.h"
+#include "Track.h"
 #include "common/PdataFile.h"
 #include "common/TaskThread.h"
 
@@ -904,8 +906,15 @@ void ReplayManager::replayComplete()
         v->endLayerSelectionState(key);
     // An animation ends on the frame the painter last saw, also in the
     // video's last picture, and shows it before the replay says it ended.
-    if (isAnimationDraft(v))
+    if (isAnimationDraft(v)) {
+        const AnimController* timeline = v->animController.get();
+        const bool elsewhere = timeline && timeline->activeTrack
+            && (timeline->activeTrack->id != v->replayEndFrame.trackId
+                || timeline->activeFrameIndex != v->replayEndFrame.frameIndex);
+        if (elsewhere && v->replayEndFrame.frameIndex >= 0)
+            keepShownFrameInVideo();
         v->showReplayEndFrame();
+    }
     mSeekTarget = -1;
     setState(kComplete);
     const bool exported = finishExport();

@@ -197,6 +197,9 @@ public:
     // frame is made and placed before its group, from the records ahead,
     // so that the strokes show on that frame; false when they are not there.
     bool placeDrawnFrameAhead(const QString& groupId);
+    // While exporting, the picture shown goes into the video now: called
+    // before an animation's replay shows another frame.
+    void keepShownFrameInVideo();
     // The draft was opened for replay (open mode 3 or 4).
     bool isOpenedForReplay() const;
     // The draft is being rebuilt from its recorded actions.

@@ -338,7 +338,17 @@ void ReplayManager::showFrameOf(LayerOrGroupItem* item)
     const int at = timeline->activeFrameIndex;
     if (timeline->activeTrack == track && at >= start && at < start + list->size)
         return;
+    keepShownFrameInVideo();
     v->animSetActiveFrame(start, track->id);
+}
+
+void ReplayManager::keepShownFrameInVideo()
+{
+    // A short painting's video takes few of its pictures: each frame goes in
+    // as the replay leaves it, so that none is missing from the video.
+    OrvGLView* v = view();
+    if (v && isExporting())
+        v->renderReplayExportFrame(true, false);
 }
 
 bool ReplayManager::placeDrawnFrameAhead(const QString& groupId)

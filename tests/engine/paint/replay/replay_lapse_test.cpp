@@ -10,6 +10,7 @@
 #include "DrawInfo.h"
 #include "Track.h"
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 
@@ -273,6 +274,58 @@ TEST_F(AnimationLapseFramesTest, EveryStepShowsOnlyTheStrokesOfTheFrameAtTheHead
     for (size_t i = 0; i < frames.size(); ++i)
         if (paintedCount(framePainted[i]) > 0)
             EXPECT_TRUE(everShown[i]) << "position " << i << " never showed whole";
+
+    // Its video: however few pictures a short painting gives, each drawn
+    // position shows whole in one of them, and no picture shows strokes of
+    // two positions.
+    const QString video = root->filePath(QStringLiteral("walk.mp4"));
+    std::atomic<bool> exported{false};
+    OrvReplayListener ear;
+    ear.onFinish = [&](bool) { exported = true; };
+    paint->exportReplay(video, false, 0.5f, false, false, &ear);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exported.load(); }, kReplayWaitMs));
+    ASSERT_TRUE(settleJobs());
+    const QString stills = root->filePath(QStringLiteral("stills"));
+    ASSERT_TRUE(QDir().mkpath(stills));
+    {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-y", "-i", video,
+                                                stills + QStringLiteral("/%04d.png")});
+        ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
+    }
+    const auto darkOf = [](const QImage& image) {
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB32).scaled(kW, kH);
+        std::vector<bool> out(size_t(kW * kH), false);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                out[size_t(y * kW + x)] = qGray(rgb.pixel(x, y)) < 128;
+        return out;
+    };
+    std::vector<std::vector<bool>> positionDark;
+    for (const QByteArray& f : frames)
+        positionDark.push_back(darkOf(QImage(reinterpret_cast<const uchar*>(f.constData()), kW, kH, QImage::Format_RGBA8888)));
+    const QStringList pictures = QDir(stills).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(pictures.isEmpty());
+    std::vector<bool> inVideo(frames.size(), false);
+    for (const QString& name : pictures) {
+        const std::vector<bool> dark = darkOf(QImage(stills + QLatin1Char('/') + name));
+        if (paintedCount(dark) == 0)
+            continue;
+        int fewest = paintedCount(dark);
+        for (size_t i = 0; i < positionDark.size(); ++i) {
+            if (paintedCount(positionDark[i]) == 0)
+                continue;
+            fewest = std::min(fewest, paintedOutside(dark, positionDark[i]));
+            if (paintedOutside(positionDark[i], dark) <= paintedCount(positionDark[i]) / 20)
+                inVideo[i] = true;
+        }
+        EXPECT_LE(fewest, paintedCount(dark) / 10) << "video picture " << name.toStdString()
+                                                   << " shows strokes of more than one position";
+    }
+    for (size_t i = 0; i < positionDark.size(); ++i)
+        if (paintedCount(positionDark[i]) > 0)
+            EXPECT_TRUE(inVideo[i]) << "position " << i << " is not in the video, of " << pictures.size()
+                                    << " pictures";
     ASSERT_TRUE(closeAndDrop());
 }
 
