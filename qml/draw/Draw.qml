@@ -252,12 +252,12 @@ KitWindow {
             leaveAfterSave = true
             return
         }
-        // A canvas nobody worked on goes without a question; the engine keeps
-        // its auto-saved state either way.
+        // A canvas nobody worked on goes without a question; every change a
+        // save keeps is asked about, also one that is no step of the history.
         const need = DraftPaintManager.needSave()
         if (need < 0)
             askKeepRepair(true)
-        else if (need !== 0 && (canUndo || canRedo))
+        else if (need !== 0)
             leaveDialog.open()
         else
             closeDraftAndLeave()

@@ -72,7 +72,10 @@ void OrvGLView::setColorSpaceReal(const QString& requested)
         return;
     }
     const QString name = requested == QStringLiteral("Display P3(兼容)") ? QStringLiteral("Display P3") : requested;
-    if (name != colorSpaceName)
+    // The draft's own colour space applied again, as the host does on
+    // opening it, is no change to keep.
+    const QString kept = openDraftData ? QString::fromStdString(openDraftData->colorspace()) : colorSpaceName;
+    if (name != kept)
         markModified();
     colorSpaceName = name;
     if (openDraftData)

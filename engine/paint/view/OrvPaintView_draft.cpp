@@ -548,7 +548,6 @@ void OrvPaintView::setColorSpace(QString colorSpace)
     if (!readyFor("setColorSpace"))
         return;
     setColorSpaceReal(colorSpace);
-    markModified();
 }
 
 QString OrvPaintView::getColorSpace()
