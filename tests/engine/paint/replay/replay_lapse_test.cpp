@@ -11,10 +11,12 @@
 #include "Track.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -75,10 +77,10 @@ protected:
     }
     // What the screen shows now: the timeline's active frame, composed.
     // Render thread.
-    QByteArray shown()
+    QByteArray shown(int width = kW, int height = kH)
     {
         std::unique_ptr<Layer> target(Layer::create(view->context, false));
-        if (!target->resize(kW, kH, 0))
+        if (!target->resize(width, height, 0))
             return {};
         target->clear();
         if (view->animController)
@@ -327,6 +329,105 @@ TEST_F(AnimationLapseFramesTest, EveryStepShowsOnlyTheStrokesOfTheFrameAtTheHead
             EXPECT_TRUE(inVideo[i]) << "position " << i << " is not in the video, of " << pictures.size()
                                     << " pictures";
     ASSERT_TRUE(closeAndDrop());
+}
+
+// The painting of the walk through the real program in which a second
+// track's frame is drawn on its empty first position (with a sound imported,
+// the length changed, undone and set again, and a play range), kept as the
+// program saved it: its records, timeline, sounds' list and layers. Its
+// sound's file is made again. Each step of its time-lapse shows only strokes
+// of the position at the head, each drawn position shows whole at a step,
+// and the replay ends as an ordinary opening of the draft shows it.
+TEST_F(AnimationLapseFramesTest, TheWalksPaintingShowsEveryStepOnTheFrameAtTheHead)
+{
+    constexpr int kWalkW = 800;
+    constexpr int kWalkH = 600;
+    const QString fixture = orv::test::sourceDir() + QStringLiteral("/tests/engine/paint/replay/fixtures/two_tracks");
+    ASSERT_TRUE(QFileInfo::exists(fixture + QStringLiteral("/paint_as.dat"))) << fixture.toStdString();
+    installAnimServices();
+    NewDraftParams p;
+    p.title = QStringLiteral("two tracks");
+    p.width = kWalkW;
+    p.height = kWalkH;
+    p.isAnimDraft = true;
+    auto* draft = dynamic_cast<DraftEntity*>(DraftManager::getInstance()->createDraft(&p, nullptr));
+    ASSERT_NE(draft, nullptr);
+    const QDir folder(draft->getPath());
+    ASSERT_TRUE(folder.mkpath(QStringLiteral("layers")) && folder.mkpath(QStringLiteral("audios")));
+    for (const QString& name : {QStringLiteral("paint_as.dat"), QStringLiteral("brush_as.dat"), QStringLiteral("anim.dat"),
+                                QStringLiteral("audio.dat")}) {
+        QFile::remove(folder.filePath(name));
+        ASSERT_TRUE(QFile::copy(fixture + QLatin1Char('/') + name, folder.filePath(name))) << name.toStdString();
+    }
+    for (const QString& name : QDir(fixture + QStringLiteral("/layers")).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(fixture + QStringLiteral("/layers/") + name, folder.filePath(QStringLiteral("layers/") + name)));
+    ASSERT_TRUE(lapseMakeTone(folder.filePath(QStringLiteral("audios/e2b6a36c9504388ae5e2f4bd8608b27c.wav")), 1.0, 440));
+
+    startView();
+    LogCapture log;
+    const auto allocationFailures = [] {
+        const QStringList lines = LogCapture::lines();
+        return int(std::count_if(lines.cbegin(), lines.cend(), [](const QString& l) {
+            return l.contains(QStringLiteral("canvas allocation failed"));
+        }));
+    };
+    const int failuresBefore = allocationFailures();
+    struct Step {
+        int frame;
+        QByteArray picture;
+    };
+    std::vector<Step> seen;
+    const auto look = [&] {
+        seen.push_back({view->animController ? view->animController->activeFrameIndex : -1, shown(kWalkW, kWalkH)});
+    };
+    listener.onProgress = [&](int) { look(); };
+    ASSERT_TRUE(replay(draft, {}, 1)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
+    listener.onProgress = nullptr;
+    ASSERT_TRUE(orv::test::runOnRenderThread(view, look));
+    EXPECT_EQ(allocationFailures(), failuresBefore) << "layers not made as the replay opened";
+    const std::vector<QByteArray> replayed = timelineFrames();
+    ASSERT_TRUE(closeAndDrop());
+
+    // The draft as an ordinary opening reads it from its files.
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    const std::vector<QByteArray> stored = timelineFrames();
+    ASSERT_TRUE(closeAndDrop());
+    ASSERT_EQ(replayed.size(), stored.size());
+    ASSERT_GE(stored.size(), 2u);
+    QByteArray blank(qsizetype(kWalkW) * kWalkH * 4, Qt::Uninitialized);
+    for (qsizetype i = 0; i < blank.size(); i += 4) {
+        blank[i] = blank[i + 1] = blank[i + 2] = char(0xFF);
+        blank[i + 3] = char(0xFF);
+    }
+    std::vector<std::vector<bool>> framePainted;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        EXPECT_LE(largestChannelDifference(stored[i], replayed[i]), 1) << "position " << i;
+        framePainted.push_back(lapsePainted(rowsTurned(stored[i], kWalkW), blank));
+    }
+    int drawn = 0;
+    for (const std::vector<bool>& f : framePainted)
+        drawn += paintedCount(f) > 0 ? 1 : 0;
+    ASSERT_GE(drawn, 2) << "the walk's painting holds two drawn positions";
+
+    std::vector<bool> everShown(stored.size(), false);
+    int shownWithStrokes = 0;
+    for (size_t s = 0; s < seen.size(); ++s) {
+        const int at = seen[s].frame;
+        ASSERT_GE(at, 0) << "step " << s;
+        const std::vector<bool> painted = lapsePainted(seen[s].picture, blank);
+        shownWithStrokes += paintedCount(painted) > 0 ? 1 : 0;
+        const std::vector<bool>& own = framePainted[size_t(std::min<int>(at, int(framePainted.size()) - 1))];
+        EXPECT_LE(paintedOutside(painted, own), 40) << "step " << s << " at position " << at
+                                                    << " shows strokes of another frame";
+        if (size_t(at) < everShown.size() && paintedCount(own) > 0 && paintedOutside(own, painted) <= 40)
+            everShown[size_t(at)] = true;
+    }
+    EXPECT_GT(shownWithStrokes, 0) << "the replay never showed a stroke";
+    for (size_t i = 0; i < stored.size(); ++i)
+        if (paintedCount(framePainted[i]) > 0)
+            EXPECT_TRUE(everShown[i]) << "position " << i << " never showed whole";
 }
 
 } // namespace
