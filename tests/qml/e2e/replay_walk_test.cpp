@@ -755,6 +755,9 @@ namespace twoTracks {
 // comes above the first.
 const QPoint addFrameButton(22, 665);
 const QPoint addTrackButton(513, 665);
+const QPoint importSoundButton(551, 665);
+// The first row of a file dialog's list.
+const QPoint firstFileRow(493, 306);
 const QPoint lengthField(279, 633);
 inline QPoint cellCentre(int row, int frame) { return {227 + 56 * frame + 28, 711 + 52 * row + 26}; }
 inline QPoint rulerAt(int frame) { return {227 + 56 * frame + 28, 696}; }
@@ -929,6 +932,33 @@ TEST_F(EndToEndTimeLapse, ADrawingOnASecondTracksEmptyPositionPlaysOnItsOwnFrame
     }
     ASSERT_TRUE(waitFor(QStringLiteral("w08-range"), [&] { return countIf(grabIn(*drawWin, rangeBand), isRangeBlue) > 50; }));
     shot(QStringLiteral("w08-range"), *drawWin);
+    // A sound imported from the file dialog, which opens on the pictures
+    // folder: its only file.
+    {
+        const QString pictures = m_home.filePath(QStringLiteral("Pictures"));
+        ASSERT_TRUE(QDir().mkpath(pictures));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
+                                                QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                                                QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                                QStringLiteral("sine=frequency=440:sample_rate=44100:duration=1"),
+                                                QStringLiteral("-ac"), QStringLiteral("2"),
+                                                pictures + QStringLiteral("/tone.wav")});
+        ASSERT_TRUE(ffmpeg.waitForFinished(kStepMs) && ffmpeg.exitCode() == 0);
+    }
+    const QRect trackRows(227, 711, 56 * 17, 156);
+    const auto isGreenish = [](QRgb c) { return qGreen(c) > qRed(c) + 15 && qGreen(c) > qBlue(c) + 5; };
+    const QImage noSoundDialog = grab(drawWin->rect);
+    click(*drawWin, importSoundButton);
+    ASSERT_TRUE(waitFor(QStringLiteral("w09-sound-dialog"),
+                        [&] { return differingPixels(grab(drawWin->rect), noSoundDialog, 8) > 20000; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("w09-sound-dialog")));
+    click(*drawWin, firstFileRow);
+    shot(QStringLiteral("w09-sound-dialog"), *drawWin);
+    click(*drawWin, lapse::dialogAccept);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("w09-sound"), [&] { return countIf(grabIn(*drawWin, trackRows), isGreenish) > 200; }));
+    shot(QStringLiteral("w09-sound"), *drawWin);
     // Left showing frame 2 of the first track.
     ASSERT_TRUE(actUntil(QStringLiteral("w09-frame2"), [&] {
         click(*drawWin, cellCentre(1, 1));
@@ -1010,7 +1040,8 @@ TEST_F(EndToEndTimeLapse, ADrawingOnASecondTracksEmptyPositionPlaysOnItsOwnFrame
     type(QStringLiteral("two-tracks.mp4"));
     click(*m_lapse, lapse::dialogAccept);
     restPointer();
-    const QString video = m_home.filePath(QStringLiteral("two-tracks.mp4"));
+    // The dialog opens where the sound came from.
+    const QString video = m_home.filePath(QStringLiteral("Pictures/two-tracks.mp4"));
     const QString framesDir = m_home.filePath(QStringLiteral("video-frames"));
     ASSERT_TRUE(QDir().mkpath(framesDir));
     QStringList frames;
