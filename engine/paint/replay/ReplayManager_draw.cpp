@@ -395,11 +395,16 @@ bool ReplayManager::placeDrawnFrameAhead(const QString& groupId)
     }
     if (placed < 0)
         return false;
-    for (const Any* record : {&madeRecord, &placedRecord}) {
-        if (UnReDoActionHandler* handler = findAnimActionHandler(*record))
-            handler->redo(mContext, *record, mKey, false, true, false, false, nullptr);
-    }
+    const auto redo = [this](const Any& record) {
+        if (UnReDoActionHandler* handler = findAnimActionHandler(record))
+            handler->redo(mContext, record, mKey, false, true, false, false, nullptr);
+    };
+    // A frame that could not be made leaves both records to their turn.
+    redo(madeRecord);
+    if (!mContext->layersRoots.contains(groupId))
+        return false;
+    redo(placedRecord);
     mPlayedAhead.insert(made);
     mPlayedAhead.insert(placed);
-    return mContext->layersRoots.contains(groupId);
+    return true;
 }
