@@ -7,6 +7,8 @@
 // QML warning.
 #include "e2e_driver.h"
 
+#include "PulseServer.h"
+
 #include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QJsonArray>
@@ -756,6 +758,7 @@ namespace twoTracks {
 const QPoint addFrameButton(22, 665);
 const QPoint addTrackButton(513, 665);
 const QPoint importSoundButton(551, 665);
+const QPoint recordButton(588, 665);
 // The first row of a file dialog's list.
 const QPoint firstFileRow(493, 306);
 const QPoint lengthField(279, 633);
@@ -838,6 +841,12 @@ private:
 TEST_F(EndToEndTimeLapse, ADrawingOnASecondTracksEmptyPositionPlaysOnItsOwnFrameAndARangeChangeIsAskedAbout)
 {
     using namespace twoTracks;
+    // The program records from the private sound server's input, which
+    // hears what is played into its output.
+    orv::test::PulseServer& pulse = orv::test::PulseServer::instance();
+    ASSERT_TRUE(pulse.started()) << pulse.error().toStdString();
+    m_env.insert(QStringLiteral("PULSE_SERVER"), qEnvironmentVariable("PULSE_SERVER"));
+    m_env.insert(QStringLiteral("PULSE_CLIENTCONFIG"), qEnvironmentVariable("PULSE_CLIENTCONFIG"));
     start();
     ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
     std::optional<ProgramWindow> homeWin;
@@ -959,6 +968,47 @@ TEST_F(EndToEndTimeLapse, ADrawingOnASecondTracksEmptyPositionPlaysOnItsOwnFrame
     moveTo(*drawWin, draw::restingPoint);
     ASSERT_TRUE(waitFor(QStringLiteral("w09-sound"), [&] { return countIf(grabIn(*drawWin, trackRows), isGreenish) > 200; }));
     shot(QStringLiteral("w09-sound"), *drawWin);
+    // A sound recorded from the microphone at the fourth position of the
+    // first track (the tone played into the private sound server), then
+    // trimmed by its left edge two positions on.
+    const auto recordingStreams = [] {
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
+        if (!pactl.waitForFinished(kStepMs) || pactl.exitCode() != 0)
+            return -1;
+        const QString out = QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
+        return out.isEmpty() ? 0 : int(out.split(QLatin1Char('\n')).size());
+    };
+    ASSERT_TRUE(actUntil(QStringLiteral("w09-record"), [&] {
+        click(*drawWin, cellCentre(1, 3));
+        moveTo(*drawWin, draw::restingPoint);
+    }, [&] { return countIf(grabIn(*drawWin, headGrip(3)), isHeadShown) > 40; }));
+    const int streams = recordingStreams();
+    ASSERT_GE(streams, 0);
+    click(*drawWin, recordButton);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("w09-record"), [&] { return recordingStreams() > streams; }));
+    shot(QStringLiteral("w09-recording"), *drawWin);
+    {
+        QProcess player;
+        player.start(QStringLiteral("paplay"), {m_home.filePath(QStringLiteral("Pictures/tone.wav"))});
+        ASSERT_TRUE(player.waitForFinished(kStepMs) && player.exitCode() == 0)
+            << player.readAllStandardError().toStdString();
+    }
+    click(*drawWin, recordButton);
+    moveTo(*drawWin, draw::restingPoint);
+    const QRect recordedCells(227 + 56 * 3 + 4, 711 + 52 + 6, 56 * 4 - 8, 40);
+    ASSERT_TRUE(waitFor(QStringLiteral("w09-recorded"),
+                        [&] { return shareOf(grabIn(*drawWin, recordedCells), isGreenish) > 0.5; }));
+    shot(QStringLiteral("w09-recorded"), *drawWin);
+    const QPoint edge(227 + 56 * 3, cellCentre(1, 3).y());
+    drag(*drawWin, edge, edge + QPoint(2 * 56, 0));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("w09-trimmed"), [&] {
+        return countIf(grabIn(*drawWin, QRect(227 + 56 * 3 + 4, 711 + 52 + 6, 48, 40)), isGreenish) < 20
+            && shareOf(grabIn(*drawWin, QRect(227 + 56 * 5 + 4, 711 + 52 + 6, 48, 40)), isGreenish) > 0.5;
+    }));
+    shot(QStringLiteral("w09-trimmed"), *drawWin);
     // Left showing frame 2 of the first track.
     ASSERT_TRUE(actUntil(QStringLiteral("w09-frame2"), [&] {
         click(*drawWin, cellCentre(1, 1));

@@ -333,9 +333,9 @@ TEST_F(AnimationLapseFramesTest, EveryStepShowsOnlyTheStrokesOfTheFrameAtTheHead
 
 // The painting of the walk through the real program in which a second
 // track's frame is drawn on its empty first position (with a sound imported,
-// the length changed, undone and set again, and a play range), kept as the
-// program saved it: its records, timeline, sounds' list and layers. Its
-// sound's file is made again. Each step of its time-lapse shows only strokes
+// one recorded and trimmed, the length changed, undone and set again, and a
+// play range), kept as the program saved it: its records, timeline, sounds'
+// list and layers. Its sounds' files are made again. Each step of its time-lapse shows only strokes
 // of the position at the head, each drawn position shows whole at a step,
 // and the replay ends as an ordinary opening of the draft shows it.
 TEST_F(AnimationLapseFramesTest, TheWalksPaintingShowsEveryStepOnTheFrameAtTheHead)
@@ -361,7 +361,9 @@ TEST_F(AnimationLapseFramesTest, TheWalksPaintingShowsEveryStepOnTheFrameAtTheHe
     }
     for (const QString& name : QDir(fixture + QStringLiteral("/layers")).entryList(QDir::Files))
         ASSERT_TRUE(QFile::copy(fixture + QStringLiteral("/layers/") + name, folder.filePath(QStringLiteral("layers/") + name)));
+    // The imported tone, and the recording of it.
     ASSERT_TRUE(lapseMakeTone(folder.filePath(QStringLiteral("audios/e2b6a36c9504388ae5e2f4bd8608b27c.wav")), 1.0, 440));
+    ASSERT_TRUE(lapseMakeTone(folder.filePath(QStringLiteral("audios/id3q0MIUTySBooJbIw2dqw.aac")), 1.0, 440));
 
     startView();
     LogCapture log;
