@@ -833,7 +833,8 @@ private:
 // An animation of two tracks: a stroke across on frame 1 and one down on
 // frame 2 of the first, a diagonal drawn on the second track's empty first
 // position, which becomes its frame; the length changed, undone and set
-// again, a play range; saved with frame 2 showing. Its time-lapse never
+// again, a play range, a sound imported and one recorded and trimmed; saved
+// with frame 2 showing. Its time-lapse never
 // shows frame 2's stroke with another frame's, shows the diagonal on its own
 // frame and ends on frame 2; its video shows the diagonal too. Opened again,
 // the range switched off and left at once: the window asks, the answer Save
