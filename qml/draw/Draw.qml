@@ -166,10 +166,8 @@ KitWindow {
         draftOpen = true
         animDraft = paintView.isAnimDraft()
         frameListOpen = !animDraft && paintView.isMakeVideoOpened()
-        // Setting the colour space stamps the draft as changed: only a space
-        // the opened draft does not have yet is set.
-        if (draftModel && draftModel.colorSpace && draftModel.colorSpace.length > 0
-                && draftModel.colorSpace !== DraftPaintManager.getColorSpace())
+        // The draft's own space is no edit; the engine keeps it as it is.
+        if (draftModel && draftModel.colorSpace && draftModel.colorSpace.length > 0)
             DraftPaintManager.setColorSpace(draftModel.colorSpace)
         DraftPaintManager.setTheme(KitTheme.dark ? 0 : 1)
         DraftPaintManager.canUndo()
@@ -277,12 +275,12 @@ KitWindow {
             leaveAfterSave = true
             return
         }
-        // A canvas nobody worked on goes without a question; the engine keeps
-        // its auto-saved state either way.
+        // A canvas nobody worked on goes without a question; every change a
+        // save keeps is asked about, also one that is no step of the history.
         const need = DraftPaintManager.needSave()
         if (need < 0)
             askKeepRepair(true)
-        else if (need !== 0 && (canUndo || canRedo))
+        else if (need !== 0)
             leaveDialog.open()
         else
             closeDraftAndLeave()

@@ -4,6 +4,7 @@
 #include "ReplayManager.h"
 
 #include "ActionManager.h"
+#include "AnimController.h"
 #include "DraftEntity.h"
 #include "Layer.h"
 #include "LayerAction.pb.h"
@@ -17,6 +18,7 @@
 #include "RenderAssist.h"
 #include "ReplayTexts.h"
 #include "StrokePathSet.h"
+#include "Track.h"
 #include "common/PdataFile.h"
 #include "common/TaskThread.h"
 
@@ -556,6 +558,7 @@ void ReplayManager::resetReplay()
     ++*mTicket; // nothing posted before the reset runs after it
     mCursor = 0;
     mPdataBase = 0;
+    mPlayedAhead.clear();
 
     closePdataReader();
     mPdataCut = false;
@@ -796,6 +799,31 @@ ReplayManager::Any* ReplayManager::nextReplayAction()
     return result;
 }
 
+const ReplayManager::Any* ReplayManager::peekReplayAction(int index) const
+{
+    if (index < 0 || index >= mTotalCount - mOmitTail)
+        return nullptr;
+    if (index < mPdataCount) {
+        const int i = index - mPdataBase;
+        if (mFastMode && mAutoSaveOnly) {
+            const DraftEntity* d = draft();
+            return d && i >= 0 && i < d->autoDrawData.allactions_size() ? &d->autoDrawData.allactions(i) : nullptr;
+        }
+        return mPdataRecord && i >= 0 && i < mPdataRecord->actions_size() ? &mPdataRecord->actions(i) : nullptr;
+    }
+    int i = index - mPdataCount;
+    const std::pair<const QList<Any*>*, int> segments[] = {{&mSavedActions, mSavedActionCount},
+                                                           {&mSavedHistory, mSavedHistoryCount},
+                                                           {&mAutoSaveActions, mAutoSaveActionCount},
+                                                           {&mAutoSaveHistory, mAutoSaveHistoryCount}};
+    for (const auto& [list, count] : segments) {
+        if (i < count)
+            return list->value(i);
+        i -= count;
+    }
+    return nullptr;
+}
+
 bool ReplayManager::shouldSkipAction(Any* action)
 {
     if (!action || !action->Is<ScaleAction>())
@@ -878,8 +906,15 @@ void ReplayManager::replayComplete()
         v->endLayerSelectionState(key);
     // An animation ends on the frame the painter last saw, also in the
     // video's last picture, and shows it before the replay says it ended.
-    if (isAnimationDraft(v))
+    if (isAnimationDraft(v)) {
+        const AnimController* timeline = v->animController.get();
+        const bool elsewhere = timeline && timeline->activeTrack
+            && (timeline->activeTrack->id != v->replayEndFrame.trackId
+                || timeline->activeFrameIndex != v->replayEndFrame.frameIndex);
+        if (elsewhere && v->replayEndFrame.frameIndex >= 0)
+            keepShownFrameInVideo();
         v->showReplayEndFrame();
+    }
     mSeekTarget = -1;
     setState(kComplete);
     const bool exported = finishExport();

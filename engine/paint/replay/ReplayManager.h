@@ -162,6 +162,9 @@ public:
     void scheduleNext();
     void playNextAction();
     Any* nextReplayAction();
+    // The source's action at index, read without moving the cursor; null
+    // when it lies outside the pdata record read now.
+    const Any* peekReplayAction(int index) const;
     int prepareReplaySource();
     bool shouldSkipAction(Any* action);
     void readNextPdataRecord();
@@ -189,6 +192,14 @@ public:
     static bool isAnimationDraft(OrvGLView* view);
     // In an animation, makes the frame holding item the active one.
     void showFrameOf(LayerOrGroupItem* item);
+    // A drawing on an empty position of a track is recorded ahead of the
+    // frame it makes: its group, layer and strokes come first. Watched, the
+    // frame is made and placed before its group, from the records ahead,
+    // so that the strokes show on that frame; false when they are not there.
+    bool placeDrawnFrameAhead(const QString& groupId);
+    // While exporting, the picture shown goes into the video now: called
+    // before an animation's replay shows another frame.
+    void keepShownFrameInVideo();
     // The draft was opened for replay (open mode 3 or 4).
     bool isOpenedForReplay() const;
     // The draft is being rebuilt from its recorded actions.
@@ -399,6 +410,8 @@ public:
     bool mFastMode = false;
     int mCursor = 0;
     int mPdataBase = 0;
+    // The indexes of actions replayed ahead of their turn: passed over then.
+    QSet<int> mPlayedAhead;
     int mSubIndex = 0;
     int mState = kIdle;
     bool mAlerted = false;

@@ -222,7 +222,7 @@ void addLayerBranches(ReplayHandlers& t)
                 b.v.changeLayerTagColor(b.K, b.U, b.F, it, r.color(), b.R);
         }));
         t.insert(plain<AddGroupAction>([](ReplayBranch& b, const AddGroupAction& r) {
-            if (madeWithTimeline(b, r.groupid()))
+            if (madeWithTimeline(b, r.groupid()) || b.m.placeDrawnFrameAhead(replayQs(r.groupid())))
                 return;
             b.v.insertGroupByIds(b.K, b.U, b.F, replayQs(r.groupid()), b.item(r.parentid()), replayQs(r.srcid()), false, b.R,
                                  false, r.ver(), false);

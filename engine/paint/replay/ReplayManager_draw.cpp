@@ -6,6 +6,7 @@
 
 #include "ActionFragment.h"
 #include "ActionManager.h"
+#include "AnimAction.pb.h"
 #include "AnimController.h"
 #include "AnimUndoHandlers.h"
 #include "AudioAction.pb.h"
@@ -13,6 +14,7 @@
 #include "ComposeAction.pb.h"
 #include "DraftEntity.h"
 #include "LayerAction.pb.h"
+#include "LayerIds.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "LayersFrameContentList.h"
@@ -91,6 +93,11 @@ void ReplayManager::replayDraw(Any* action, bool retry)
         return;
     }
 
+    // Replayed ahead already, with the drawing that made its frame.
+    if (!retry && mPlayedAhead.remove(mCursor - 1)) {
+        scheduleNext();
+        return;
+    }
     // A retried action was rewritten already.
     if (!retry && mCurrentScale != mRecordScale) {
         std::unique_ptr<google::protobuf::Message> scaled(scaleRecordedAction(action));
@@ -331,5 +338,73 @@ void ReplayManager::showFrameOf(LayerOrGroupItem* item)
     const int at = timeline->activeFrameIndex;
     if (timeline->activeTrack == track && at >= start && at < start + list->size)
         return;
+    keepShownFrameInVideo();
     v->animSetActiveFrame(start, track->id);
+}
+
+void ReplayManager::keepShownFrameInVideo()
+{
+    // A short painting's video takes few of its pictures: each frame goes in
+    // as the replay leaves it, so that none is missing from the video.
+    OrvGLView* v = view();
+    if (v && isExporting())
+        v->renderReplayExportFrame(true, false);
+}
+
+bool ReplayManager::placeDrawnFrameAhead(const QString& groupId)
+{
+    OrvGLView* v = view();
+    // Only a watched replay shows frames; a rebuild keeps the recorded order
+    // in the history it makes.
+    if (!isAnimationDraft(v) || !isOpenedForReplay() || isRepairing() || mHistoryAction
+        || !orv::layers::isFrameRootId(groupId) || mContext->layersRoots.contains(groupId))
+        return false;
+    // The frame's making and placing end the drawing's own records.
+    constexpr int kLook = 64;
+    const auto unwrapped = [](const Any* action, Any& inner) -> const Any* {
+        if (!action || !action->Is<PaintMsg>())
+            return action;
+        PaintMsg envelope;
+        if (!action->UnpackTo(&envelope))
+            return nullptr;
+        inner = envelope.msg();
+        return &inner;
+    };
+    int made = -1, placed = -1;
+    Any madeRecord, placedRecord;
+    QString listId;
+    for (int i = mCursor; i < mCursor + kLook && placed < 0; ++i) {
+        Any inner;
+        const Any* record = unwrapped(peekReplayAction(i), inner);
+        if (!record)
+            break;
+        if (made < 0 && record->Is<CreateFrameContentListAction>()) {
+            CreateFrameContentListAction r;
+            if (record->UnpackTo(&r) && QString::fromStdString(r.rootgroupid()) == groupId) {
+                made = i;
+                madeRecord = *record;
+                listId = QString::fromStdString(r.framecontentid());
+            }
+        } else if (made >= 0 && record->Is<AddFrameContentListAction>()) {
+            AddFrameContentListAction r;
+            if (record->UnpackTo(&r) && QString::fromStdString(r.framecontentid()) == listId) {
+                placed = i;
+                placedRecord = *record;
+            }
+        }
+    }
+    if (placed < 0)
+        return false;
+    const auto redo = [this](const Any& record) {
+        if (UnReDoActionHandler* handler = findAnimActionHandler(record))
+            handler->redo(mContext, record, mKey, false, true, false, false, nullptr);
+    };
+    // A frame that could not be made leaves both records to their turn.
+    redo(madeRecord);
+    if (!mContext->layersRoots.contains(groupId))
+        return false;
+    redo(placedRecord);
+    mPlayedAhead.insert(made);
+    mPlayedAhead.insert(placed);
+    return true;
 }

@@ -415,8 +415,12 @@ bool OrvGLView::beginReplayAfterLoad()
                QStringLiteral("no replay: open mode %1, size %2x%3").arg(d->openMode).arg(size.width()).arg(size.height()));
         return draftReady.load();
     }
-    if (d->isAnimPro())
+    if (d->isAnimPro()) {
+        // The timeline's first frame makes its layer at the canvas's size:
+        // the size is known before the replay's start sets the rest.
+        setDraftSize(size.width(), size.height(), canvasRateType, false, 1);
         prepareReplayTimeline(*this, *d, size);
+    }
     ReplayManager* manager =
         createReplayManager(replayListener.load(), 1.0f, float(size.width()), float(size.height()), true, false);
     draftLoaded.exchange(true);

@@ -3451,6 +3451,62 @@ TEST_F(AnimationScreenTest, ThePlayRangeIsSetFromItsBoxesAndTheRulerAndPlayKeeps
     EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
 }
 
+// A play range set on a draft opened again, whose undo history starts
+// empty, and left at once: leaving asks about it as about any change a save
+// keeps, and the save keeps it; left without a change, nothing is asked.
+TEST_F(AnimationScreenTest, LeavingRightAfterAPlayRangeChangeAsksAndTheSaveKeepsIt)
+{
+    orv::test::WarningLog log;
+    const QString id = newAnimDraftId(QStringLiteral("range"));
+    ASSERT_FALSE(id.isEmpty());
+    const auto openAgain = [&] {
+        if (!openDraw(id) || !QTest::qWaitFor([&] { return m_draw->property("draftOpen").toBool(); }, kWaitMs))
+            return false;
+        QQuickItem* panel = nullptr;
+        return QTest::qWaitFor([&] { return (panel = find("timelinePanel")) && panel->isVisible() && trackCount() > 0; },
+                               kWaitMs);
+    };
+    ASSERT_TRUE(openAgain());
+    ASSERT_TRUE(addSecondFrame());
+    click("saveButton");
+    ASSERT_TRUE(waitForProperty("saving", false));
+    auto* dialog = find<QObject>("leaveDialog");
+    ASSERT_NE(dialog, nullptr);
+    click("backButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs)) << "a saved draft asked on leaving";
+
+    // Opened and left without a change: no question.
+    ASSERT_TRUE(openAgain());
+    EXPECT_FALSE(m_draw->property("canUndo").toBool());
+    EXPECT_EQ(orv::app::DraftPaintManager::instance()->needSave(), 0);
+    click("backButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs)) << "a draft left unchanged asked on leaving";
+
+    ASSERT_TRUE(openAgain());
+    OrvPaint* view = paint();
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(view->animEnablePlayInterval());
+    ASSERT_TRUE(clickWhenEnabled("timelinePlayRange"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->animEnablePlayInterval(); }, kWaitMs));
+    ASSERT_GT(orv::app::DraftPaintManager::instance()->needSave(), 0);
+    EXPECT_FALSE(m_draw->property("canUndo").toBool()) << "the range is not a step of the history";
+    dialog = find<QObject>("leaveDialog");
+    ASSERT_NE(dialog, nullptr);
+    click("backButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull() || dialog->property("opened").toBool(); }, kWaitMs));
+    ASSERT_FALSE(m_draw.isNull()) << "the window closed without asking about the play range";
+    click("leaveSave");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+
+    ASSERT_TRUE(openAgain());
+    view = paint();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->animEnablePlayInterval()) << "the saved play range is lost";
+    click("backButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
 // Positions inserted at the head open as many frames as the count box says,
 // pushing what follows along (inside a clip, the clip grows); a removed
 // position pulls them back (inside a clip, the clip shrinks).

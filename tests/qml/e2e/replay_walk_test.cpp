@@ -7,6 +7,8 @@
 // QML warning.
 #include "e2e_driver.h"
 
+#include "PulseServer.h"
+
 #include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QJsonArray>
@@ -742,6 +744,441 @@ TEST_F(EndToEndTimeLapse, AnAnimationsTimeLapseShowsEachStrokeOnItsOwnFrameAndEn
     click(*m_lapse, draw::backButton);
     ASSERT_TRUE(waitFor(QStringLiteral("n12-home"),
                         [&] { return !timeLapseWindow().has_value() && homeWindow().has_value(); }));
+    keepHangReports();
+    m_program.kill();
+    m_program.waitForFinished(kStepMs);
+    const QStringList warnings = qmlWarnings();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace twoTracks {
+// The timeline docked under the canvas: its tool rows, the ruler and the
+// track rows of 56 px cells right of the 224 px track headers; a new track
+// comes above the first.
+const QPoint addFrameButton(22, 665);
+const QPoint addTrackButton(513, 665);
+const QPoint importSoundButton(551, 665);
+const QPoint recordButton(588, 665);
+// The first row of a file dialog's list.
+const QPoint firstFileRow(493, 306);
+const QPoint lengthField(279, 633);
+inline QPoint cellCentre(int row, int frame) { return {227 + 56 * frame + 28, 711 + 52 * row + 26}; }
+inline QPoint rulerAt(int frame) { return {227 + 56 * frame + 28, 696}; }
+inline QRect headGrip(int frame) { return {227 + 56 * frame + 28 - 5, 688, 10, 16}; }
+inline bool isHeadShown(QRgb c) { return qRed(c) > 180 && qGreen(c) < 130 && qBlue(c) < 130; }
+// The ruler's band of a play range over frames 2 to 4.
+const QRect rangeBand(227 + 56 + 6, 686, 3 * 56 - 12, 4);
+inline bool isRangeBlue(QRgb c) { return qBlue(c) > qRed(c) + 30; }
+// The strokes on the canvas, which shows at 0.8 of its size above the
+// timeline: across frame 1 and down frame 2 of the first track, and a
+// diagonal on the second track's first position, clear of both.
+const QPoint acrossFrom(320, 259), acrossTo(620, 259);
+const QPoint downFrom(726, 160), downTo(726, 460);
+const QPoint diagonalFrom(340, 520), diagonalTo(640, 300);
+// The left of the card of long work, clear of the strokes.
+const QRect busyCardLeft(540, 110, 160, 70);
+// Where the canvas may show above the timeline.
+const QRect canvasAbove(100, 84, 1000, 508);
+} // namespace twoTracks
+
+// The share of a segment (in the canvas's own 0..1 coordinates) that a
+// picture of the canvas shows dark, sampled along its middle part.
+double segmentShown(const QImage& canvas, QPointF from, QPointF to)
+{
+    if (canvas.isNull())
+        return 0;
+    const int radius = std::max(2, canvas.width() / 160);
+    int dark = 0, samples = 0;
+    for (double t = 0.15; t <= 0.851; t += 0.05, ++samples) {
+        const QPointF p = from + (to - from) * t;
+        const int cx = int(p.x() * canvas.width()), cy = int(p.y() * canvas.height());
+        bool found = false;
+        for (int dy = -radius; dy <= radius && !found; ++dy)
+            for (int dx = -radius; dx <= radius && !found; ++dx) {
+                const int x = cx + dx, y = cy + dy;
+                found = x >= 0 && y >= 0 && x < canvas.width() && y < canvas.height() && qGray(canvas.pixel(x, y)) < 110;
+            }
+        dark += found ? 1 : 0;
+    }
+    return samples ? double(dark) / samples : 0;
+}
+
+// Which of the three strokes a picture of the canvas shows.
+struct StrokesSeen {
+    bool across = false, down = false, diagonal = false;
+    bool any() const { return across || down || diagonal; }
+    // The second frame's stroke with a stroke of another frame: a picture no
+    // frame ever had.
+    bool mixed() const { return down && (across || diagonal); }
+};
+
+class TwoTrackStrokes {
+public:
+    explicit TwoTrackStrokes(const QRect& drawPaper) : m_paper(drawPaper) {}
+    StrokesSeen of(const QImage& canvas) const
+    {
+        const auto shown = [&](QPoint a, QPoint b) { return segmentShown(canvas, at(a), at(b)) > 0.8; };
+        return {shown(twoTracks::acrossFrom, twoTracks::acrossTo), shown(twoTracks::downFrom, twoTracks::downTo),
+                shown(twoTracks::diagonalFrom, twoTracks::diagonalTo)};
+    }
+
+private:
+    QPointF at(QPoint p) const
+    {
+        return {double(p.x() - m_paper.left()) / m_paper.width(), double(p.y() - m_paper.top()) / m_paper.height()};
+    }
+    QRect m_paper;
+};
+
+// An animation of two tracks: a stroke across on frame 1 and one down on
+// frame 2 of the first, a diagonal drawn on the second track's empty first
+// position, which becomes its frame; the length changed, undone and set
+// again, a play range, a sound imported and one recorded and trimmed; saved
+// with frame 2 showing. Its time-lapse never
+// shows frame 2's stroke with another frame's, shows the diagonal on its own
+// frame and ends on frame 2; its video shows the diagonal too. Opened again,
+// the range switched off and left at once: the window asks, the answer Save
+// keeps it; left unchanged, it goes without a question.
+TEST_F(EndToEndTimeLapse, ADrawingOnASecondTracksEmptyPositionPlaysOnItsOwnFrameAndARangeChangeIsAskedAbout)
+{
+    using namespace twoTracks;
+    // The program records from the private sound server's input, which
+    // hears what is played into its output.
+    orv::test::PulseServer& pulse = orv::test::PulseServer::instance();
+    ASSERT_TRUE(pulse.started()) << pulse.error().toStdString();
+    m_env.insert(QStringLiteral("PULSE_SERVER"), qEnvironmentVariable("PULSE_SERVER"));
+    m_env.insert(QStringLiteral("PULSE_CLIENTCONFIG"), qEnvironmentVariable("PULSE_CLIENTCONFIG"));
+    start();
+    ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
+    std::optional<ProgramWindow> homeWin;
+    ASSERT_TRUE(waitFor(QStringLiteral("w01-home"), [&] { return (homeWin = homeWindow()).has_value(); }, kStartMs));
+    ASSERT_TRUE(waitFor(QStringLiteral("w01-home"), [&] {
+        const QImage window = grab(homeWin->rect);
+        const QRgb corner = window.pixel(0, 0);
+        return countIf(window, [corner](QRgb c) { return c != corner; }) > 10000;
+    }));
+    const QImage plainHome = grab(homeWin->rect);
+    ASSERT_TRUE(actUntil(
+        QStringLiteral("w02-new-animation"), [&] { keys(*homeWin, {QStringLiteral("ctrl+n")}); },
+        [&] { return differingPixels(grab(homeWin->rect), plainHome, 0) > 10000; }));
+    keys(*homeWin, {QStringLiteral("ctrl+a")});
+    type(QStringLiteral("800"));
+    keys(*homeWin, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
+    type(QStringLiteral("600"));
+    const QImage unticked = grab(homeWin->rect);
+    click(*homeWin, home::animationChoice);
+    ASSERT_TRUE(waitFor(QStringLiteral("w02-new-animation"),
+                        [&] { return differingPixels(grab(homeWin->rect), unticked, 8) > 200; }));
+    keys(*homeWin, {QStringLiteral("Return")});
+
+    std::optional<ProgramWindow> drawWin;
+    ASSERT_TRUE(waitFor(QStringLiteral("w03-canvas"), [&] { return (drawWin = drawWindow()).has_value(); }));
+    ASSERT_GE(drawWin->rect.width(), 1440) << "the layout below expects the window's own size";
+    moveTo(*drawWin, draw::restingPoint);
+    QRect paper;
+    ASSERT_TRUE(waitFor(QStringLiteral("w03-canvas"), [&] {
+        if (shareOf(grabIn(*drawWin, busyCardLeft), isPaper) != 1.0)
+            return false;
+        paper = lapsePaperIn(grabIn(*drawWin, canvasAbove)).translated(canvasAbove.topLeft());
+        return paper.height() > 300 && std::abs(double(paper.width()) / paper.height() - 800.0 / 600.0) < 0.01;
+    })) << paper.width() << "x" << paper.height();
+    shot(QStringLiteral("w03-canvas"), *drawWin);
+    const TwoTrackStrokes strokes(paper);
+    const auto drawnNow = [&] { return strokes.of(grabIn(*drawWin, paper)); };
+
+    drag(*drawWin, acrossFrom, acrossTo);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("w04-frame1"), [&] { return drawnNow().across; }));
+    shot(QStringLiteral("w04-frame1"), *drawWin);
+    click(*drawWin, addFrameButton);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("w05-frame2"), [&] { return !drawnNow().across; }));
+    drag(*drawWin, downFrom, downTo);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("w05-frame2"), [&] { return drawnNow().down; }));
+    shot(QStringLiteral("w05-frame2"), *drawWin);
+
+    // The second track, above the first; its first position is empty until
+    // the diagonal drawn there makes its frame.
+    const QImage oneTrack = grabIn(*drawWin, QRect(227, 711, 56 * 6, 104));
+    click(*drawWin, addTrackButton);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("w06-track"), [&] {
+        return differingPixels(grabIn(*drawWin, QRect(227, 711, 56 * 6, 104)), oneTrack, 24) > 500;
+    }));
+    ASSERT_TRUE(actUntil(QStringLiteral("w06-track"), [&] {
+        click(*drawWin, cellCentre(0, 0));
+        moveTo(*drawWin, draw::restingPoint);
+    }, [&] { return countIf(grabIn(*drawWin, headGrip(0)), isHeadShown) > 40 && drawnNow().across; }));
+    drag(*drawWin, diagonalFrom, diagonalTo);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("w06-diagonal"), [&] { return drawnNow().diagonal; }));
+    shot(QStringLiteral("w06-diagonal"), *drawWin);
+
+    // The length: one second, undone, then three.
+    const auto setLength = [&](int seconds) {
+        click(*drawWin, lengthField);
+        keys(*drawWin, {QStringLiteral("ctrl+a")});
+        type(QString::number(seconds));
+        keys(*drawWin, {QStringLiteral("Return")});
+        moveTo(*drawWin, draw::restingPoint);
+    };
+    // A position past the end shows darker.
+    const QRect pastOneSecond(227 + 56 * 13 + 4, 711 + 52 + 6, 48, 40);
+    const auto isPastEnd = [](QRgb c) { return qRed(c) < 30 && qGreen(c) < 30 && qBlue(c) < 32; };
+    setLength(1);
+    ASSERT_TRUE(waitFor(QStringLiteral("w07-length"),
+                        [&] { return shareOf(grabIn(*drawWin, pastOneSecond), isPastEnd) > 0.8; }));
+    shot(QStringLiteral("w07-length"), *drawWin);
+    keys(*drawWin, {QStringLiteral("ctrl+z")});
+    ASSERT_TRUE(waitFor(QStringLiteral("w07-length-undone"),
+                        [&] { return shareOf(grabIn(*drawWin, pastOneSecond), isPastEnd) < 0.2; }));
+    setLength(3);
+    // The play range: frames 2 to 4, from the ruler's menu.
+    for (const auto& [frame, row] : {std::pair{1, 0}, std::pair{3, 1}}) {
+        click(*drawWin, rulerAt(frame), 3);
+        ASSERT_TRUE(clickMenuEntry(*drawWin, rulerAt(frame), row, 0, QStringLiteral("w08-range")));
+        moveTo(*drawWin, draw::restingPoint);
+    }
+    ASSERT_TRUE(waitFor(QStringLiteral("w08-range"), [&] { return countIf(grabIn(*drawWin, rangeBand), isRangeBlue) > 50; }));
+    shot(QStringLiteral("w08-range"), *drawWin);
+    // A sound imported from the file dialog, which opens on the pictures
+    // folder: its only file.
+    {
+        const QString pictures = m_home.filePath(QStringLiteral("Pictures"));
+        ASSERT_TRUE(QDir().mkpath(pictures));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
+                                                QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                                                QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                                QStringLiteral("sine=frequency=440:sample_rate=44100:duration=1"),
+                                                QStringLiteral("-ac"), QStringLiteral("2"),
+                                                pictures + QStringLiteral("/tone.wav")});
+        ASSERT_TRUE(ffmpeg.waitForFinished(kStepMs) && ffmpeg.exitCode() == 0);
+    }
+    const QRect trackRows(227, 711, 56 * 17, 156);
+    const auto isGreenish = [](QRgb c) { return qGreen(c) > qRed(c) + 15 && qGreen(c) > qBlue(c) + 5; };
+    const QImage noSoundDialog = grab(drawWin->rect);
+    click(*drawWin, importSoundButton);
+    ASSERT_TRUE(waitFor(QStringLiteral("w09-sound-dialog"),
+                        [&] { return differingPixels(grab(drawWin->rect), noSoundDialog, 8) > 20000; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("w09-sound-dialog")));
+    click(*drawWin, firstFileRow);
+    shot(QStringLiteral("w09-sound-dialog"), *drawWin);
+    click(*drawWin, lapse::dialogAccept);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("w09-sound"), [&] { return countIf(grabIn(*drawWin, trackRows), isGreenish) > 200; }));
+    shot(QStringLiteral("w09-sound"), *drawWin);
+    // A sound recorded from the microphone at the fourth position of the
+    // first track (the tone played into the private sound server), then
+    // trimmed by its left edge two positions on.
+    const auto recordingStreams = [] {
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
+        if (!pactl.waitForFinished(kStepMs) || pactl.exitCode() != 0)
+            return -1;
+        const QString out = QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
+        return out.isEmpty() ? 0 : int(out.split(QLatin1Char('\n')).size());
+    };
+    ASSERT_TRUE(actUntil(QStringLiteral("w09-record"), [&] {
+        click(*drawWin, cellCentre(1, 3));
+        moveTo(*drawWin, draw::restingPoint);
+    }, [&] { return countIf(grabIn(*drawWin, headGrip(3)), isHeadShown) > 40; }));
+    const int streams = recordingStreams();
+    ASSERT_GE(streams, 0);
+    click(*drawWin, recordButton);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("w09-record"), [&] { return recordingStreams() > streams; }));
+    shot(QStringLiteral("w09-recording"), *drawWin);
+    {
+        QProcess player;
+        player.start(QStringLiteral("paplay"), {m_home.filePath(QStringLiteral("Pictures/tone.wav"))});
+        ASSERT_TRUE(player.waitForFinished(kStepMs) && player.exitCode() == 0)
+            << player.readAllStandardError().toStdString();
+    }
+    click(*drawWin, recordButton);
+    moveTo(*drawWin, draw::restingPoint);
+    const QRect recordedCells(227 + 56 * 3 + 4, 711 + 52 + 6, 56 * 4 - 8, 40);
+    ASSERT_TRUE(waitFor(QStringLiteral("w09-recorded"),
+                        [&] { return shareOf(grabIn(*drawWin, recordedCells), isGreenish) > 0.5; }));
+    shot(QStringLiteral("w09-recorded"), *drawWin);
+    const QPoint edge(227 + 56 * 3, cellCentre(1, 3).y());
+    drag(*drawWin, edge, edge + QPoint(2 * 56, 0));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("w09-trimmed"), [&] {
+        return countIf(grabIn(*drawWin, QRect(227 + 56 * 3 + 4, 711 + 52 + 6, 48, 40)), isGreenish) < 20
+            && shareOf(grabIn(*drawWin, QRect(227 + 56 * 5 + 4, 711 + 52 + 6, 48, 40)), isGreenish) > 0.5;
+    }));
+    shot(QStringLiteral("w09-trimmed"), *drawWin);
+    // Left showing frame 2 of the first track.
+    ASSERT_TRUE(actUntil(QStringLiteral("w09-frame2"), [&] {
+        click(*drawWin, cellCentre(1, 1));
+        moveTo(*drawWin, draw::restingPoint);
+    }, [&] {
+        const StrokesSeen seen = drawnNow();
+        return seen.down && !seen.diagonal && !seen.across;
+    }));
+    shot(QStringLiteral("w09-frame2"), *drawWin);
+
+    const QString folder = draftFolder();
+    ASSERT_FALSE(folder.isEmpty()) << "no draft folder below " << m_home.path().toStdString();
+    const QDateTime before = latestChange(folder);
+    keys(*drawWin, {QStringLiteral("ctrl+s")});
+    ASSERT_TRUE(waitFor(QStringLiteral("w10-save"), [&] { return latestChange(folder) > before; }));
+    ASSERT_TRUE(waitFor(QStringLiteral("w10-saved"), [&] {
+        closeHangNotice(*drawWin);
+        return shareOf(grabIn(*drawWin, busyCardLeft), isPaper) == 1.0;
+    }));
+    click(*drawWin, draw::backButton);
+    ASSERT_TRUE(waitFor(QStringLiteral("w11-home"),
+                        [&] { return !drawWindow().has_value() && (homeWin = homeWindow()).has_value(); }));
+    ASSERT_TRUE(waitFor(QStringLiteral("w11-home"), [&] {
+        return countIf(grabIn(*homeWin, home::firstCover), [](QRgb c) { return qGray(c) < 140; }) > 20;
+    }));
+    shot(QStringLiteral("w11-home"), *homeWin);
+    const QImage menuClosed = grab(homeWin->rect);
+    click(*homeWin, home::firstCover.center(), 3);
+    ASSERT_TRUE(waitFor(QStringLiteral("w12-menu"),
+                        [&] { return differingPixels(grab(homeWin->rect), menuClosed, 8) > 2000; }));
+    ASSERT_TRUE(clickMenuEntry(*homeWin, home::firstCover.center(), 5, 3, QStringLiteral("w12-menu")));
+    ASSERT_TRUE(waitFor(QStringLiteral("w13-time-lapse"), [&] { return (m_lapse = timeLapseWindow()).has_value(); }));
+    restPointer();
+
+    // Played at the painter's pace, looked at until it stops.
+    const QRect playIcon(lapse::playButton(m_lapse->rect) - QPoint(12, 12), QSize(24, 24));
+    QImage playingIcon;
+    bool sawDiagonal = false, sawMixed = false;
+    QImage last;
+    ASSERT_TRUE(waitFor(QStringLiteral("w14-playing"), [&] {
+        const QRect stage = lapse::stage(m_lapse->rect);
+        const QRect shown = lapsePaperIn(grabIn(*m_lapse, stage));
+        if (shown.height() < 300)
+            return false;
+        const QImage canvas = grabIn(*m_lapse, shown.translated(stage.topLeft()));
+        const StrokesSeen seen = strokes.of(canvas);
+        if (seen.diagonal && !sawDiagonal) {
+            sawDiagonal = true;
+            saveShot(QStringLiteral("w14-diagonal-on-its-frame"), canvas);
+        }
+        if (seen.mixed() && !sawMixed) {
+            sawMixed = true;
+            saveShot(QStringLiteral("w14-mixed-frames"), canvas);
+        }
+        last = canvas;
+        const QImage icon = grabIn(*m_lapse, playIcon);
+        if (playingIcon.isNull() && seen.any())
+            playingIcon = icon;
+        return !playingIcon.isNull() && differingPixels(icon, playingIcon, 40) > 10;
+    }, lapse::kPlayedMs));
+    ASSERT_TRUE(waitStill(*m_lapse, QStringLiteral("w15-end")));
+    {
+        const QRect stage = lapse::stage(m_lapse->rect);
+        last = grabIn(*m_lapse, lapsePaperIn(grabIn(*m_lapse, stage)).translated(stage.topLeft()));
+    }
+    saveShot(QStringLiteral("w15-end-canvas"), last);
+    shot(QStringLiteral("w15-end"), *m_lapse);
+    EXPECT_TRUE(sawDiagonal) << "the second track's diagonal never showed";
+    EXPECT_FALSE(sawMixed) << "frame 2's stroke showed with a stroke of another frame";
+    const StrokesSeen end = strokes.of(last);
+    EXPECT_TRUE(end.down && !end.across && !end.diagonal) << "the end does not show frame 2 alone";
+
+    // Its video shows the diagonal, and never frame 2's stroke with another.
+    const QImage noDialog = grab(m_lapse->rect);
+    click(*m_lapse, lapse::exportButton(m_lapse->rect));
+    ASSERT_TRUE(waitFor(QStringLiteral("w16-export-dialog"),
+                        [&] { return differingPixels(grab(m_lapse->rect), noDialog, 8) > 20000; }));
+    keys(*m_lapse, {QStringLiteral("ctrl+a")});
+    type(QStringLiteral("two-tracks.mp4"));
+    click(*m_lapse, lapse::dialogAccept);
+    restPointer();
+    // The dialog opens where the sound came from.
+    const QString video = m_home.filePath(QStringLiteral("Pictures/two-tracks.mp4"));
+    const QString framesDir = m_home.filePath(QStringLiteral("video-frames"));
+    ASSERT_TRUE(QDir().mkpath(framesDir));
+    QStringList frames;
+    ASSERT_TRUE(waitFor(QStringLiteral("w17-video"), [&] {
+        if (!QFileInfo::exists(video))
+            return false;
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
+                                                QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), video,
+                                                QStringLiteral("-vf"), QStringLiteral("scale=400:300"),
+                                                framesDir + QStringLiteral("/f%04d.png")});
+        if (!ffmpeg.waitForFinished(kStepMs) || ffmpeg.exitCode() != 0)
+            return false;
+        frames = QDir(framesDir).entryList({QStringLiteral("f*.png")}, QDir::Files, QDir::Name);
+        return frames.size() > 1;
+    }));
+    shot(QStringLiteral("w17-video"), *m_lapse);
+    const TwoTrackStrokes videoStrokes(QRect(paper.topLeft(), paper.size()));
+    bool videoDiagonal = false;
+    int videoMixed = 0;
+    for (const QString& name : frames) {
+        const StrokesSeen seen = videoStrokes.of(QImage(framesDir + QLatin1Char('/') + name));
+        videoDiagonal = videoDiagonal || seen.diagonal;
+        if (seen.mixed() && videoMixed++ == 0)
+            saveShot(QStringLiteral("w17-video-mixed-frames"), QImage(framesDir + QLatin1Char('/') + name));
+        if (seen.diagonal && !seen.down && videoDiagonal)
+            saveShot(QStringLiteral("w17-video-diagonal"), QImage(framesDir + QLatin1Char('/') + name));
+    }
+    EXPECT_TRUE(videoDiagonal) << "the video never shows the diagonal, " << frames.size() << " frames";
+    EXPECT_EQ(videoMixed, 0) << "video frames with frame 2's stroke and another frame's";
+
+    click(*m_lapse, draw::backButton);
+    ASSERT_TRUE(waitFor(QStringLiteral("w18-home"),
+                        [&] { return !timeLapseWindow().has_value() && (homeWin = homeWindow()).has_value(); }));
+
+    // Opened again, the range switched off, and back at once: the window
+    // asks; Save keeps the change.
+    const auto openDraft = [&](const QString& step) {
+        click(*homeWin, home::firstCover.center());
+        return waitFor(step, [&] { return (drawWin = drawWindow()).has_value(); })
+            && waitFor(step, [&] {
+                   moveTo(*drawWin, draw::restingPoint);
+                   return shareOf(grabIn(*drawWin, busyCardLeft), isPaper) == 1.0 && drawnNow().down;
+               });
+    };
+    ASSERT_TRUE(openDraft(QStringLiteral("w19-reopened")));
+    ASSERT_TRUE(waitFor(QStringLiteral("w19-reopened"), [&] { return countIf(grabIn(*drawWin, rangeBand), isRangeBlue) > 50; }));
+    shot(QStringLiteral("w19-reopened"), *drawWin);
+    click(*drawWin, rulerAt(1), 3);
+    ASSERT_TRUE(clickMenuEntry(*drawWin, rulerAt(1), 2, 0, QStringLiteral("w20-range-off")));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("w20-range-off"), [&] { return countIf(grabIn(*drawWin, rangeBand), isRangeBlue) < 10; }));
+    shot(QStringLiteral("w20-range-off"), *drawWin);
+    const QImage noQuestion = grab(drawWin->rect);
+    click(*drawWin, draw::backButton);
+    moveTo(*drawWin, draw::restingPoint);
+    // The question's Save button is the one filled with the accent.
+    const QRect question(420, 250, 600, 400);
+    QRect save;
+    ASSERT_TRUE(waitFor(QStringLiteral("w21-asked"), [&] {
+        if (!drawWindow().has_value())
+            return true;
+        const QImage part = grabIn(*drawWin, question);
+        save = QRect();
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                if (account::isAccent(part.pixel(x, y)) && differingPixels(part.copy(x, y, 1, 1), noQuestion.copy(question.x() + x, question.y() + y, 1, 1), 8) > 0)
+                    save |= QRect(x, y, 1, 1);
+        return save.width() > 40 && save.height() > 16;
+    }));
+    ASSERT_TRUE(drawWindow().has_value()) << "the window went without asking about the play range";
+    shot(QStringLiteral("w21-asked"), *drawWin);
+    click(*drawWin, save.translated(question.topLeft()).center());
+    ASSERT_TRUE(waitFor(QStringLiteral("w22-home"),
+                        [&] { return !drawWindow().has_value() && (homeWin = homeWindow()).has_value(); }));
+    ASSERT_TRUE(waitStill(*homeWin, QStringLiteral("w22-home")));
+    ASSERT_TRUE(openDraft(QStringLiteral("w23-kept")));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("w23-kept")));
+    shot(QStringLiteral("w23-kept"), *drawWin);
+    EXPECT_LT(countIf(grabIn(*drawWin, rangeBand), isRangeBlue), 10) << "the range switched off is back on";
+    // Left unchanged: no question.
+    click(*drawWin, draw::backButton);
+    ASSERT_TRUE(waitFor(QStringLiteral("w24-home"),
+                        [&] { return !drawWindow().has_value() && homeWindow().has_value(); }));
+    shot(QStringLiteral("w24-home"), *homeWindow());
+
     keepHangReports();
     m_program.kill();
     m_program.waitForFinished(kStepMs);
