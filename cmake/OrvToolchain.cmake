@@ -75,6 +75,12 @@ endif()
 set(ORV_DEBUG_INFO "-g1" CACHE STRING "Debug information of Debug builds")
 set(CMAKE_C_FLAGS_DEBUG "-O0 ${ORV_DEBUG_INFO}")
 set(CMAKE_CXX_FLAGS_DEBUG "-O0 ${ORV_DEBUG_INFO}")
+# An optimised build, as a person's program is built, still names in its
+# crash and hang reports where it died: frame pointers keep the stack walk
+# whole, and line tables with the inlined calls let libdw name a function
+# the optimiser folded into its caller.
+set(CMAKE_C_FLAGS_RELEASE "-O3 -DNDEBUG -g1 -fno-omit-frame-pointer")
+set(CMAKE_CXX_FLAGS_RELEASE "-O3 -DNDEBUG -g1 -fno-omit-frame-pointer")
 
 if(ORV_SANITIZE)
   set(_orv_san_flags "")
