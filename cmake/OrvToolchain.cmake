@@ -75,6 +75,14 @@ endif()
 set(ORV_DEBUG_INFO "-g1" CACHE STRING "Debug information of Debug builds")
 set(CMAKE_C_FLAGS_DEBUG "-O0 ${ORV_DEBUG_INFO}")
 set(CMAKE_CXX_FLAGS_DEBUG "-O0 ${ORV_DEBUG_INFO}")
+# An optimised build, as a person's program is built, still names in its
+# crash and hang reports where it died: frame pointers keep the stack walk
+# whole, calls in tail position keep their caller's frame, and line tables
+# with the inlined calls let libdw name a function the optimiser folded
+# into its caller.
+set(_orv_report_frames "-g1 -fno-omit-frame-pointer -fno-optimize-sibling-calls")
+set(CMAKE_C_FLAGS_RELEASE "-O3 -DNDEBUG ${_orv_report_frames}")
+set(CMAKE_CXX_FLAGS_RELEASE "-O3 -DNDEBUG ${_orv_report_frames}")
 
 if(ORV_SANITIZE)
   set(_orv_san_flags "")

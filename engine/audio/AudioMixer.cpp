@@ -139,6 +139,7 @@ double AudioMixer::decodeAudio(OrvAudioTrackSlice* slice, QString sourcePath, co
     }
 
     decodeSeconds = -1;
+    sourceDamaged = false;
     lastBlock = nullptr;
     blockValueCount = 0;
     maxPeak = -1;
@@ -161,6 +162,7 @@ double AudioMixer::decodeAudio(OrvAudioTrackSlice* slice, QString sourcePath, co
         decodedBlock(slice, listener, data, length, timeUs, player.decodedEndUs());
     };
     const int decoded = player.decodeToPcm(sourcePath, intermediate, partPath);
+    sourceDamaged = player.sourceDamaged();
     QFile::remove(intermediate);
     if (!restoredCopy.isEmpty())
         QFile::remove(restoredCopy);

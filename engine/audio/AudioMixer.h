@@ -65,6 +65,8 @@ public:
     // length and leaves no cache file.
     double decodeAudio(OrvAudioTrackSlice* slice, QString sourcePath, const QString& outDecodePath,
                        DecodeListener* listener, bool restoreInverted);
+    // The file of the last decodeAudio holds less than its header declares.
+    bool lastSourceDamaged() const { return sourceDamaged; }
 
     // Takes records (new[]) and outputFile; ignored while prepared.
     void prepareMix(SliceMixRecord* records, int count, QFile* outputFile, double window);
@@ -113,6 +115,7 @@ private:
     double window = 0;
     QRecursiveMutex mutex;
     double decodeSeconds = -1;
+    bool sourceDamaged = false;
     const char* lastBlock = nullptr;
     int blockValueCount = 0;
     float maxPeak = -1;

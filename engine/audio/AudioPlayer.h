@@ -34,9 +34,9 @@ public:
 
     // decodeToPcm's refusals beside -1 (unreadable, no audio stream).
     static constexpr int kTooLong = -2; // longer than maxSeconds; sourceLengthUs says how long
-    static constexpr int kNoSound = -3; // a rate outside the sane range, or nothing to hear
-    // The sample rates a source may declare; beyond them a file makes no
-    // sound worth the resampler's cost.
+    static constexpr int kNoSound = -3; // nothing to hear
+    // The sample rates a source may declare; a file declaring another is
+    // refused as unreadable before it costs the resampler anything.
     static constexpr int kMinSourceRate = 2000;
     static constexpr int kMaxSourceRate = 768000;
 
@@ -79,12 +79,16 @@ public:
     // The source's length in microseconds when decodeToPcm refused it as
     // too long: its container's, or what was decoded before the stop.
     qint64 sourceLengthUs() const { return refusedLengthUs; }
+    // The last decode met packets its container says are damaged: the file
+    // holds less than its header declares (a WAV cut short, say).
+    bool sourceDamaged() const { return damagedPackets; }
 
 private:
     bool playing() const;
 
     qint64 lastBlockEndUs = -1;
     qint64 refusedLengthUs = -1;
+    bool damagedPackets = false;
     std::atomic<quint64> lastSession{0};
     // Guards the output: its thread writes, a playback's pacer asks where it is.
     mutable std::mutex outputMutex;

@@ -93,6 +93,7 @@ int AudioPlayer::decodeToPcm(const QString& sourcePath, const QString& intermedi
     orv::media::routeFfmpegLog();
     lastBlockEndUs = -1;
     refusedLengthUs = -1;
+    damagedPackets = false;
     DecodeResources res;
 
     AVDictionary* options = nullptr;
@@ -136,10 +137,10 @@ int AudioPlayer::decodeToPcm(const QString& sourcePath, const QString& intermedi
     const int sourceRate = res.codec->sample_rate;
     if (sourceRate <= 0)
         return -1;
-    // A rate like 1 Hz or two billion makes nothing to hear, and resampling
-    // it costs gigabytes.
+    // A rate like 1 Hz or two billion is no sound's: the header is wrong,
+    // and resampling it would cost gigabytes.
     if (sourceRate < kMinSourceRate || sourceRate > kMaxSourceRate)
-        return kNoSound;
+        return -1;
     // A length the container tells is checked before anything is decoded.
     const qint64 limitUs = maxSeconds > 0 ? qint64(maxSeconds * 1e6) : -1;
     const qint64 declaredUs = declaredLengthUs(res.input, stream);
@@ -254,6 +255,8 @@ int AudioPlayer::decodeToPcm(const QString& sourcePath, const QString& intermedi
     Step step = Step::Go;
     while (step == Step::Go && withinBound() && av_read_frame(res.input, res.packet) >= 0) {
         if (res.packet->stream_index == streamIndex) {
+            if (res.packet->flags & AV_PKT_FLAG_CORRUPT)
+                damagedPackets = true;
             const int sent = avcodec_send_packet(res.codec, res.packet);
             if (sent >= 0)
                 step = receiveAll();

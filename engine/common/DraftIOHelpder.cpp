@@ -18,8 +18,10 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 constexpr char kMagic[] = "orv";
@@ -37,29 +39,114 @@ int32_t truncatedEdge(float value)
     return static_cast<int32_t>(value);
 }
 
-// One compression context per thread: a fresh context for every block
-// costs its tables each time.
-struct CompressContext {
-    ZSTD_CCtx* context = ZSTD_createCCtx();
-    ~CompressContext() { ZSTD_freeCCtx(context); }
-};
+// Compression contexts kept by the process for whichever thread packs or
+// unpacks next: a fresh context for every block costs its tables each time.
+// They belong to no thread, so none is lost with a worker thread that has
+// not ended when the process does (a pool's idle threads live on until
+// exit); the kept ones are freed as the process exits, before the leak
+// check of a sanitizer build looks.
+std::atomic<int> g_liveContexts{0};
+std::mutex g_contextsMutex;
+bool g_contextsClosed = false;
+void closeContextCaches();
 
-ZSTD_CCtx* threadCompressContext()
+// Once, with the first context made: the sanitizers' check at exit was
+// registered before main, so this runs ahead of it.
+void closeContextsAtExit()
 {
-    thread_local CompressContext holder;
-    return holder.context;
+    static const bool registered = std::atexit(closeContextCaches) == 0;
+    (void)registered;
 }
 
-struct DecompressContext {
-    ZSTD_DCtx* context = ZSTD_createDCtx();
-    ~DecompressContext() { ZSTD_freeDCtx(context); }
+template <typename Context, Context* (*create)(), size_t (*destroy)(Context*)>
+class ContextCache {
+public:
+    Context* take()
+    {
+        {
+            std::lock_guard<std::mutex> lock(g_contextsMutex);
+            if (!m_idle.empty()) {
+                Context* context = m_idle.back();
+                m_idle.pop_back();
+                return context;
+            }
+        }
+        closeContextsAtExit();
+        Context* context = create();
+        if (context)
+            ++g_liveContexts;
+        return context;
+    }
+    void give(Context* context)
+    {
+        if (!context)
+            return;
+        {
+            std::lock_guard<std::mutex> lock(g_contextsMutex);
+            if (!g_contextsClosed) {
+                m_idle.push_back(context);
+                return;
+            }
+        }
+        destroy(context);
+        --g_liveContexts;
+    }
+    // Under g_contextsMutex.
+    void freeIdle()
+    {
+        for (Context* context : m_idle) {
+            destroy(context);
+            --g_liveContexts;
+        }
+        m_idle.clear();
+    }
+
+private:
+    std::vector<Context*> m_idle;
 };
 
-ZSTD_DCtx* threadDecompressContext()
+using CompressContexts = ContextCache<ZSTD_CCtx, ZSTD_createCCtx, ZSTD_freeCCtx>;
+using DecompressContexts = ContextCache<ZSTD_DCtx, ZSTD_createDCtx, ZSTD_freeDCtx>;
+
+// Never destroyed: a thread may still give a context back while statics go.
+CompressContexts& compressContexts()
 {
-    thread_local DecompressContext holder;
-    return holder.context;
+    static auto* cache = new CompressContexts;
+    return *cache;
 }
+
+DecompressContexts& decompressContexts()
+{
+    static auto* cache = new DecompressContexts;
+    return *cache;
+}
+
+// The contexts in use at exit are freed as they are given back.
+void closeContextCaches()
+{
+    std::lock_guard<std::mutex> lock(g_contextsMutex);
+    g_contextsClosed = true;
+    compressContexts().freeIdle();
+    decompressContexts().freeIdle();
+}
+
+// A context for the calling thread's use until the lease ends.
+template <typename Cache, typename Context>
+class ContextLease {
+public:
+    explicit ContextLease(Cache& cache) : m_cache(cache), m_context(cache.take()) {}
+    ~ContextLease() { m_cache.give(m_context); }
+    ContextLease(const ContextLease&) = delete;
+    ContextLease& operator=(const ContextLease&) = delete;
+    Context* get() const { return m_context; }
+
+private:
+    Cache& m_cache;
+    Context* m_context;
+};
+
+using CompressLease = ContextLease<CompressContexts, ZSTD_CCtx>;
+using DecompressLease = ContextLease<DecompressContexts, ZSTD_DCtx>;
 
 int64_t nowNs()
 {
@@ -67,6 +154,8 @@ int64_t nowNs()
         .count();
 }
 } // namespace
+
+int DraftIOHelpder::liveZstdContexts() { return g_liveContexts.load(); }
 
 DraftIOHelpder::~DraftIOHelpder()
 {
@@ -178,7 +267,8 @@ int DraftIOHelpder::packSection(int version, const char* data, int64_t size, int
     std::vector<int> codes(frames.size(), 0);
     const auto packFrame = [&](int i) {
         SectionFrame& f = frames[size_t(i)];
-        ZSTD_CCtx* context = threadCompressContext();
+        const CompressLease lease(compressContexts());
+        ZSTD_CCtx* context = lease.get();
         if (!context) {
             codes[size_t(i)] = 5;
             return;
@@ -406,11 +496,14 @@ bool DraftIOHelpder::decompress(int version, const char* packed, int32_t packedS
             });
             if (ok)
                 return true;
-        } else if (ZSTD_DCtx* context = threadDecompressContext()) {
-            const size_t n = ZSTD_decompressDCtx(context, raw, static_cast<size_t>(rawSize), packed,
-                                                 static_cast<size_t>(packedSize));
-            if (!ZSTD_isError(n))
-                return n == static_cast<size_t>(rawSize);
+        } else {
+            const DecompressLease lease(decompressContexts());
+            if (ZSTD_DCtx* context = lease.get()) {
+                const size_t n = ZSTD_decompressDCtx(context, raw, static_cast<size_t>(rawSize), packed,
+                                                     static_cast<size_t>(packedSize));
+                if (!ZSTD_isError(n))
+                    return n == static_cast<size_t>(rawSize);
+            }
         }
     }
     return LZ4_decompress_safe(packed, raw, packedSize, rawSize) == rawSize;
@@ -443,7 +536,8 @@ std::vector<SectionFrame> DraftIOHelpder::statedFrames(int version, const char* 
 
 bool DraftIOHelpder::unpackFrame(const char* packed, const SectionFrame& f, char* raw)
 {
-    ZSTD_DCtx* context = threadDecompressContext();
+    const DecompressLease lease(decompressContexts());
+    ZSTD_DCtx* context = lease.get();
     if (!context)
         return false;
     const size_t n = ZSTD_decompressDCtx(context, raw, size_t(f.rawSize), packed + f.packedOffset, size_t(f.packedSize));

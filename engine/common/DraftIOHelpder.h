@@ -146,6 +146,9 @@ public:
     // its pixels (4 for layers and the selection, 1 for masks).
     static bool sectionHolds(const DraftSection& section, int bytesPerPixel);
     void close();
+    // The zstd contexts the process holds now, in use or kept for the next
+    // section.
+    static int liveZstdContexts();
 
     // Header values, valid after openForRead answered "orv".
     const QString& magic() const { return m_magic; }

@@ -19,15 +19,17 @@ inline const QString kFailed = QStringLiteral("导入音频文件失败!");
 inline const QString kDone = QStringLiteral("导入音频文件成功!");
 
 // The message for a decoded length, empty when it is accepted (-1: nothing
-// could be decoded; AudioMixer::kNoSound: nothing to hear).
-inline QString refusalFor(double seconds)
+// could be decoded; AudioMixer::kNoSound: nothing to hear). A damaged file
+// (one holding less than its header declares) too short to take is told as
+// a bad file: the recording's message would blame the sound, not the file.
+inline QString refusalFor(double seconds, bool damaged)
 {
     if (seconds == AudioMixer::kNoSound)
         return kNoSound;
     if (seconds < 0)
         return kBadFile;
     if (seconds < kMinSeconds)
-        return kTooShort;
+        return damaged ? kBadFile : kTooShort;
     if (seconds > kMaxSeconds)
         return kTooLong;
     return {};

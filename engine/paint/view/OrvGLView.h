@@ -137,7 +137,9 @@ public:
     void forceUpdateView();
     // Composes the layer tree into target, or into the main layer and onto
     // the window; itemTable restricts the composition to its items by key.
-    void renderFrame(Layer* target, const QMap<int, QList<LayerOrGroupItem*>>* itemTable);
+    // Only the screen pass (screenPass) may show a flat-out replay's last
+    // composition again: a merge or a capture reads the main layer after.
+    void renderFrame(Layer* target, const QMap<int, QList<LayerOrGroupItem*>>* itemTable, bool screenPass = false);
     // The render state of a canvas key, created when missing.
     RenderAssist* getRenderAssist(int id);
     // Null rect: the whole canvas; id -1: every assist.

@@ -122,7 +122,7 @@ void OrvGLView::render(const RenderState*)
         if (resizeActive.load())
             renderChangeCanvas();
         else
-            renderFrame(nullptr, nullptr);
+            renderFrame(nullptr, nullptr, true);
     }
     renderRequests = 0;
     rendering = false;
@@ -138,7 +138,7 @@ void OrvGLView::render(const RenderState*)
                                     << "elapsed=" << elapsed << "refreshCS=" << colorRefreshMs << "af-undoRedo=" << undoRedo;
 }
 
-void OrvGLView::renderFrame(Layer* target, const QMap<int, QList<LayerOrGroupItem*>>* itemTable)
+void OrvGLView::renderFrame(Layer* target, const QMap<int, QList<LayerOrGroupItem*>>* itemTable, bool screenPass)
 {
     PaintParams* params = context ? context->params : nullptr;
     if (!(draftLoaded || layersShown) || closing || !params || !context->layerManager)
@@ -168,7 +168,7 @@ void OrvGLView::renderFrame(Layer* target, const QMap<int, QList<LayerOrGroupIte
     const int64_t composeStart = firstFrame ? TaskThread::steadyNowNs() : 0;
     // A flat-out replay's screen keeps its last composition for a while;
     // what was drawn since stays in the dirty rectangles for the next one.
-    if (target || preview || !replayHoldsComposition())
+    if (!screenPass || target || preview || !replayHoldsComposition())
         context->layerManager->composeTrees(itemTable ? *itemTable : QMap<int, QList<LayerOrGroupItem*>>());
     params->targetLayer = nullptr;
     if (target)

@@ -104,7 +104,7 @@ void OrvPaintView::importSoundFrameOnIoThread(const QString& path)
         peak = std::max(peak, maxPeak);
     };
     const double seconds = decoder.decodeAudio(slice, path, pcmPath, &listener, recorded);
-    const QString refusal = orv::audioimport::refusalFor(seconds);
+    const QString refusal = orv::audioimport::refusalFor(seconds, decoder.lastSourceDamaged());
     if (!refusal.isEmpty()) {
         QFile::remove(pcmPath); // the same content is refused again; a long one is large
         finishSoundImport(path, false, refusal, false);

@@ -212,7 +212,7 @@ void OrvPaintView::importAudioOnIoThread(double startSec, const QString& sourceP
     const double seconds = m->decodeAudio(slice, sourcePath, pcmPath, &listener, recorded);
     callImportListener(&OrvAudioImportCallback::onDecodeAacEnd, true);
 
-    if (const QString refusal = orv::audioimport::refusalFor(seconds); !refusal.isEmpty()) {
+    if (const QString refusal = orv::audioimport::refusalFor(seconds, m->lastSourceDamaged()); !refusal.isEmpty()) {
         // A refused file's cache serves nothing (the same content is refused
         // again), and a long one is large.
         QFile::remove(pcmPath);

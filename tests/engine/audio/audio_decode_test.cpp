@@ -29,6 +29,7 @@ struct DecodeRun {
     int result = -2;
     std::vector<DecodedBlock> blocks;
     qint64 endUs = -1;
+    bool damaged = false;
 };
 
 DecodeRun decodeWithBlocks(const QString& source, const QString& intermediate, const QString& output)
@@ -41,6 +42,7 @@ DecodeRun decodeWithBlocks(const QString& source, const QString& intermediate, c
     };
     run.result = player.decodeToPcm(source, intermediate, output);
     run.endUs = player.decodedEndUs();
+    run.damaged = player.sourceDamaged();
     return run;
 }
 
@@ -200,6 +202,9 @@ TEST_F(AudioDecodeTest, WavCutInTheMiddleKeepsTheSamplesBeforeTheCut)
     const QByteArray ours = readAllOf(path("out.pcm"));
     EXPECT_EQ(ours.size(), 176400 / 2);
     EXPECT_EQ(ours, bytes.mid(44, 176400 / 2));
+    // The cut is told apart from a whole file.
+    EXPECT_TRUE(run.damaged);
+    EXPECT_FALSE(decodeWithBlocks(whole, path("i.pcm"), path("out.pcm")).damaged);
 }
 
 // Audio containers that name other files or URLs are not followed: a
@@ -258,8 +263,8 @@ QByteArray wavDeclaring(quint32 rate, int dataBytes)
     return out;
 }
 
-// What a file makes the decoder spend is bounded: absurd rates make no
-// sound and are refused before any resampling, a file whose container says
+// What a file makes the decoder spend is bounded: absurd rates are refused
+// as unreadable before any resampling, a file whose container says
 // it lasts three hours is refused before a block is decoded, and a file
 // that holds more than its container declares is decoded only a little
 // past the declared length, or refused at the limit.
@@ -299,8 +304,8 @@ TEST_F(AudioDecodeTest, HostileFilesAreRefusedOrBoundedBeforeTheyCostMuch)
         double refusedSeconds; // the length told with kTooLong
     };
     const Case cases[] = {
-        {"two billion hertz", fast, 1215, AudioPlayer::kNoSound, -1, 0},
-        {"one hertz", slow, 1215, AudioPlayer::kNoSound, -1, 0},
+        {"two billion hertz", fast, 1215, -1, -1, 0},
+        {"one hertz", slow, 1215, -1, -1, 0},
         {"three hours said by the container", hours, 1215, AudioPlayer::kTooLong, -1, 10800},
         {"more than declared, no limit", chained, 0, 0, 3, 0},
         {"more than declared, past the limit", chained, 2, AudioPlayer::kTooLong, 2, 2},

@@ -170,6 +170,16 @@ TEST_F(ReplayLayersTest, EachLayerAndGroupEditReplaysToTheSameTreeAndPicture)
              strokedLayer(0xFF30C040u, 30);
              paint->mergeAllToNewLayer();
          }},
+        // The second stamp follows the first closer than a flat-out replay
+        // composes its screen: it still takes the stroke drawn between.
+        {"the picture stamped twice, drawn on between",
+         [&](IOrvLayerOrGroup*) {
+             strokedLayer(0xFF30C040u, 30);
+             paint->mergeAllToNewLayer();
+             ASSERT_TRUE(settleJobs());
+             strokedLayer(0xFF8020F0u, 50);
+             paint->mergeAllToNewLayer();
+         }},
         {"a layer flipped both ways",
          [&](IOrvLayerOrGroup* base) {
              paint->flipLayer(base, true);

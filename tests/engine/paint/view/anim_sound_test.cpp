@@ -646,32 +646,36 @@ TEST_F(SoundImportTest, RefusedFilesAddNothing)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not audio at all");
     }
-    // A sound at one sample a second makes nothing to hear.
-    const QString oneHertz = files.filePath(QStringLiteral("onehertz.wav"));
-    {
-        QFile f(oneHertz);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        // RIFF header of 266 data bytes, mono 16-bit at 1 Hz.
-        QByteArray wav;
-        const auto put = [&wav](quint32 v, int bytes) {
-            for (int i = 0; i < bytes; ++i)
-                wav.append(char((v >> (8 * i)) & 0xFF));
+    // A mono 16-bit WAV whose header tells rate Hz and declaredBytes of
+    // samples, holding heldBytes of them.
+    const auto wav = [&](const QString& name, quint32 rate, quint32 declaredBytes, int heldBytes) {
+        const QString path = files.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray bytes;
+        const auto put = [&bytes](quint32 v, int n) {
+            for (int i = 0; i < n; ++i)
+                bytes.append(char((v >> (8 * i)) & 0xFF));
         };
-        wav.append("RIFF");
-        put(36 + 266, 4);
-        wav.append("WAVEfmt ");
+        bytes.append("RIFF");
+        put(36 + declaredBytes, 4);
+        bytes.append("WAVEfmt ");
         put(16, 4);
         put(1, 2);
         put(1, 2);
-        put(1, 4);
-        put(2, 4);
+        put(rate, 4);
+        put(rate * 2, 4);
         put(2, 2);
         put(16, 2);
-        wav.append("data");
-        put(266, 4);
-        wav.append(QByteArray(266, '\x40'));
-        f.write(wav);
-    }
+        bytes.append("data");
+        put(declaredBytes, 4);
+        for (int i = 0; i < heldBytes; ++i)
+            bytes.append(char((i * 37) & 0xFF));
+        f.write(bytes);
+        return path;
+    };
+    // No sound is sampled once a second.
+    const QString oneHertz = wav(QStringLiteral("onehertz.wav"), 1, 266, 266);
     // Three hours, said by the container: refused before it is decoded.
     const QString hours = files.filePath(QStringLiteral("hours.flac"));
     {
@@ -687,7 +691,11 @@ TEST_F(SoundImportTest, RefusedFilesAddNothing)
         {"missing file", files.filePath(QStringLiteral("missing.wav")), QStringLiteral("音频文件错误")},
         {"not audio", notAudio, QStringLiteral("音频文件错误")},
         {"too short", tone(QStringLiteral("short.wav"), 0.1), QStringLiteral("录音过短，请重试")},
-        {"no sound", oneHertz, QStringLiteral("音频文件没有声音")},
+        {"one hertz", oneHertz, QStringLiteral("音频文件错误")},
+        {"two billion hertz", wav(QStringLiteral("fast.wav"), 2000000000u, 4000, 4000), QStringLiteral("音频文件错误")},
+        // A damaged file, not a short recording.
+        {"a header telling far more samples than the file holds",
+         wav(QStringLiteral("cut.wav"), 44100, 0x7FFFFF00u, 4410), QStringLiteral("音频文件错误")},
         {"three hours", hours, QStringLiteral("录音过长，请重试")},
     };
     const Layout before = layout(idA);
@@ -701,7 +709,8 @@ TEST_F(SoundImportTest, RefusedFilesAddNothing)
             << k.name << "\n" << hostCb.calls().join('\n').toStdString();
     }
     // Each import's end takes its waiting text down again.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return hostCb.count(QStringLiteral("waiting:")) == 5; }, kWaitMs))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hostCb.count(QStringLiteral("waiting:")) == int(std::size(cases)); },
+                                kWaitMs))
         << hostCb.calls().join('\n').toStdString();
     ASSERT_TRUE(settle());
     EXPECT_TRUE(slices().empty());

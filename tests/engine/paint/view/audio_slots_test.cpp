@@ -168,6 +168,33 @@ struct ImportCase {
     bool adds;
 };
 
+// Writes a mono 16-bit WAV whose header tells rate Hz and declaredBytes of
+// samples, holding heldBytes of them.
+bool writeWav(const QString& path, quint32 rate, quint32 declaredBytes, int heldBytes)
+{
+    QByteArray bytes;
+    const auto put = [&bytes](quint32 v, int n) {
+        for (int i = 0; i < n; ++i)
+            bytes.append(char((v >> (8 * i)) & 0xFF));
+    };
+    bytes.append("RIFF");
+    put(36 + declaredBytes, 4);
+    bytes.append("WAVEfmt ");
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(rate, 4);
+    put(rate * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    bytes.append("data");
+    put(declaredBytes, 4);
+    for (int i = 0; i < heldBytes; ++i)
+        bytes.append(char((i * 37) & 0xFF));
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 TEST_F(AudioSlotsTest, AnImportAddsASliceOrFailsWithItsReasonAndAlwaysHidesTheWaitingIndicator)
 {
     const std::vector<ImportCase> cases{
@@ -182,6 +209,12 @@ TEST_F(AudioSlotsTest, AnImportAddsASliceOrFailsWithItsReasonAndAlwaysHidesTheWa
              QFile f(p);
              return f.open(QIODevice::WriteOnly) && f.write(QByteArray(4096, 'x')) == 4096;
          }, ".mp3", QStringLiteral("音频文件错误"), false},
+        {"two billion hertz", [](const QString& p) { return writeWav(p, 2000000000u, 4000, 4000); }, ".wav",
+         QStringLiteral("音频文件错误"), false},
+        // A damaged file, not a short recording.
+        {"a header telling far more samples than the file holds",
+         [](const QString& p) { return writeWav(p, 44100, 0x7FFFFF00u, 4410); }, ".wav",
+         QStringLiteral("音频文件错误"), false},
     };
     int n = 0;
     for (const ImportCase& c : cases) {
