@@ -19,6 +19,7 @@
 namespace {
 
 using namespace e2e;
+using account::isDanger;
 
 namespace anim {
 // The timeline docked under the canvas: its two tool rows (playback, the
@@ -29,6 +30,8 @@ const QPoint lengthField(279, 633);
 const QPoint addFrameButton(22, 665);
 const QPoint addTrackButton(513, 665);
 const QPoint recordButton(588, 665);
+// The red mark and the time so far beside the record button.
+const QRect recordingMark(604, 652, 90, 26);
 const int cellsLeft = 227;
 const int cellWidth = 56;
 const int rulerY = 696;
@@ -160,6 +163,8 @@ char thumbnailStroke(const QImage& rows)
 }
 bool isGreenish(QRgb c) { return qGreen(c) > qRed(c) + 15 && qGreen(c) > qBlue(c) + 5; }
 bool isHeadRed(QRgb c) { return qRed(c) > 180 && qGreen(c) < 130 && qBlue(c) < 130; }
+// The tint of the place a recording lands on.
+bool isReddish(QRgb c) { return qRed(c) > qGreen(c) + 30 && qRed(c) > qBlue(c) + 30; }
 // The darker grey of a position past the animation's end.
 bool isPastEnd(QRgb c) { return qRed(c) < 30 && qGreen(c) < 30 && qBlue(c) < 32; }
 
@@ -211,6 +216,42 @@ int recordingStreams()
                               {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
     return r.ok ? int(r.out.trimmed().isEmpty() ? 0 : r.out.trimmed().split(QLatin1Char('\n')).size()) : -1;
 }
+
+// Reads the private sound server's input at 20 ms, as a microphone keeps
+// it running: unasked, the null sink renders its sound in blocks of up to
+// two seconds, and a recording that starts within one hears nothing until
+// the block ends. Keeps the loudest sample heard.
+class InputListener {
+public:
+    InputListener()
+    {
+        QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, [this] {
+            m_pending += m_parec.readAllStandardOutput();
+            const qsizetype whole = m_pending.size() - m_pending.size() % 2;
+            const auto* values = reinterpret_cast<const qint16*>(m_pending.constData());
+            for (qsizetype i = 0; i < whole / 2; ++i)
+                m_loudest = std::max(m_loudest, std::abs(float(values[i])) / 32768.0f);
+            m_pending.remove(0, whole);
+        });
+        m_parec.start(QStringLiteral("parec"), {QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                                                QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
+                                                QStringLiteral("--latency-msec=20")});
+        m_started = m_parec.waitForStarted(kStepMs);
+    }
+    ~InputListener()
+    {
+        m_parec.kill();
+        m_parec.waitForFinished(kStepMs);
+    }
+    bool started() const { return m_started; }
+    float loudest() const { return m_loudest; }
+
+private:
+    QProcess m_parec;
+    QByteArray m_pending;
+    float m_loudest = 0;
+    bool m_started = false;
+};
 
 class AnimatorWalk : public EndToEndTest {
 protected:
@@ -629,6 +670,107 @@ TEST_F(AnimatorWalk, AnAnimatorDrawsRecordsTrimsPlaysSavesReopensAndExports)
     }, kStartMs)) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("logical screen 800x600"))) << info.toStdString();
     shot(QStringLiteral("a20-gif"), *drawWin);
+
+    keepHangReports();
+    m_program.kill();
+    m_program.waitForFinished(kStepMs);
+    const QStringList warnings = qmlWarnings();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// The seconds of sound a stored (inverted) audio file holds, decoded by the
+// ffmpeg command line; -1 when it cannot be read.
+double storedSoundSeconds(const QString& stored, const QString& plainPath)
+{
+    QFile in(stored);
+    if (!in.open(QIODevice::ReadOnly))
+        return -1;
+    QByteArray plain = in.readAll();
+    for (char& byte : plain)
+        byte = char(~byte);
+    QFile out(plainPath);
+    if (!out.open(QIODevice::WriteOnly) || out.write(plain) != plain.size())
+        return -1;
+    out.close();
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                                            plainPath, QStringLiteral("-f"), QStringLiteral("s16le"),
+                                            QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-ar"),
+                                            QStringLiteral("44100"), QStringLiteral("-")});
+    if (!ffmpeg.waitForFinished(kStepMs) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        return -1;
+    return double(ffmpeg.readAllStandardOutput().size()) / 176400.0;
+}
+
+// Recording on the timeline: while it records, a red mark with the time so
+// far shows beside the record button and the clip's place grows on the
+// track from the head; the clip holds the sound from the press to the stop.
+TEST_F(AnimatorWalk, ARecordingShowsWhereItLandsAndKeepsItsFirstSecond)
+{
+    const QString tone = m_home.filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(makeTone(tone, 8.0)) << "ffmpeg could not make the tone";
+    start();
+    ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
+    std::optional<ProgramWindow> homeWin;
+    std::optional<ProgramWindow> drawWin = newAnimation(homeWin);
+    ASSERT_TRUE(drawWin.has_value());
+    ASSERT_GE(drawWin->rect.width(), 1440) << "the layout below expects the window's own size";
+    ASSERT_TRUE(waitFor(QStringLiteral("m03-timeline"), [&] {
+        return shareOf(grabIn(*drawWin, anim::busyCardLeft), isPaper) == 1.0
+            && shareOf(grabIn(*drawWin, anim::cell(0, 0)), isPaper) > 0.5;
+    }));
+    ASSERT_TRUE(activate(*drawWin, 0, 3, QStringLiteral("m04-head")));
+    const QImage idleMark = grabIn(*drawWin, anim::recordingMark);
+    EXPECT_EQ(countIf(idleMark, isDanger), 0) << "a recording mark shows before the recording";
+
+    // The tone plays from before the press until after the stop, into an
+    // input that runs as a microphone's does.
+    InputListener listener;
+    ASSERT_TRUE(listener.started());
+    QProcess player;
+    player.start(QStringLiteral("paplay"), {tone});
+    ASSERT_TRUE(player.waitForStarted(kStepMs));
+    ASSERT_TRUE(waitFor(QStringLiteral("m04-tone"), [&] { return listener.loudest() > 0.05f; }))
+        << "the input hears no tone";
+    QElapsedTimer held;
+    click(*drawWin, anim::recordButton);
+    held.start();
+    moveTo(*drawWin, draw::restingPoint);
+    QImage firstTime;
+    ASSERT_TRUE(waitFor(QStringLiteral("m05-recording"), [&] {
+        firstTime = grabIn(*drawWin, anim::recordingMark);
+        return countIf(firstTime, isDanger) > 40;
+    })) << "no red mark while it records";
+    // The time goes on, and the clip's place grows on the track from the head.
+    ASSERT_TRUE(waitFor(QStringLiteral("m05-recording"), [&] {
+        return differingPixels(grabIn(*drawWin, anim::recordingMark), firstTime, 24) > 10
+            && shareOf(grabIn(*drawWin, anim::cell(0, 4)), isReddish) > 0.8
+            && shareOf(grabIn(*drawWin, anim::cell(0, 8)), isReddish) > 0.8;
+    })) << "the recording shows no time going on or no place where it lands";
+    EXPECT_LT(countIf(grabIn(*drawWin, anim::cell(0, 2)), isReddish), 5) << "the clip's place starts before the head";
+    shot(QStringLiteral("m05-recording"), *drawWin);
+    ASSERT_TRUE(waitFor(QStringLiteral("m06-recording-on"),
+                        [&] { return shareOf(grabIn(*drawWin, anim::cell(0, 13)), isReddish) > 0.8; }));
+    shot(QStringLiteral("m06-recording-on"), *drawWin);
+    click(*drawWin, anim::recordButton);
+    const double pressToStop = double(held.elapsed()) / 1000.0;
+    moveTo(*drawWin, draw::restingPoint);
+
+    // The clip, and no mark any more.
+    ASSERT_TRUE(waitFor(QStringLiteral("m07-recorded"), [&] {
+        return shareOf(grabIn(*drawWin, anim::cell(0, 3).united(anim::cell(0, 8))), isGreenish) > 0.5
+            && countIf(grabIn(*drawWin, anim::recordingMark), isDanger) == 0;
+    }));
+    shot(QStringLiteral("m07-recorded"), *drawWin);
+    player.waitForFinished(kStepMs);
+
+    const QString folder = draftFolder();
+    const QFileInfoList stored =
+        QDir(QDir(folder).filePath(QStringLiteral("audios"))).entryInfoList({QStringLiteral("*.aac")}, QDir::Files);
+    ASSERT_EQ(stored.size(), 1) << "no recorded sound in " << folder.toStdString();
+    const double seconds = storedSoundSeconds(stored.front().filePath(), m_home.filePath(QStringLiteral("plain.aac")));
+    // Both clicks reach the program alike: the clip holds what came between.
+    EXPECT_NEAR(seconds, pressToStop, 0.15) << "the recording lost its start: " << seconds << " s of " << pressToStop;
 
     keepHangReports();
     m_program.kill();
