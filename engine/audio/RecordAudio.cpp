@@ -72,6 +72,8 @@ namespace {
 constexpr double kRecordBytesPerSecond = 176400.0; // 44100 Hz, 2 channels, 16 bit
 constexpr double kRecordMinSeconds = 0.52;
 constexpr int kRecordPeakRun = 512;
+// The longest a device may take to deliver its first samples.
+constexpr qint64 kRecordLateLimitMs = 5000;
 
 QMessageLogger recordLog(int line, const char* function)
 {
@@ -145,7 +147,8 @@ void RecordAudio::onChunk()
         if (chunk.isEmpty())
             return;
         const qint64 chunkMs = qint64(double(chunk.size()) * 1000.0 / kRecordBytesPerSecond);
-        const qint64 lateMs = QDateTime::currentMSecsSinceEpoch() - startMs - chunkMs;
+        // A wall clock that jumped gives no hours of silence.
+        const qint64 lateMs = std::min(QDateTime::currentMSecsSinceEpoch() - startMs - chunkMs, kRecordLateLimitMs);
         if (lateMs > 0)
             keepChunk(QByteArray(qsizetype(double(lateMs) / 1000.0 * kRecordBytesPerSecond) / 4 * 4, '\0'));
     }
