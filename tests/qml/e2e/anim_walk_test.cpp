@@ -220,18 +220,21 @@ int recordingStreams()
 // Reads the private sound server's input at 20 ms, as a microphone keeps
 // it running: unasked, the null sink renders its sound in blocks of up to
 // two seconds, and a recording that starts within one hears nothing until
-// the block ends. Keeps the loudest sample heard.
+// the block ends. Counts the frames it heard, and tells at which frame it
+// first heard a sound louder than asked.
 class InputListener {
 public:
     InputListener()
     {
         QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, [this] {
             m_pending += m_parec.readAllStandardOutput();
-            const qsizetype whole = m_pending.size() - m_pending.size() % 2;
-            const auto* values = reinterpret_cast<const qint16*>(m_pending.constData());
-            for (qsizetype i = 0; i < whole / 2; ++i)
-                m_loudest = std::max(m_loudest, std::abs(float(values[i])) / 32768.0f);
-            m_pending.remove(0, whole);
+            const qsizetype values = (m_pending.size() - m_pending.size() % 4) / 2;
+            const auto* value = reinterpret_cast<const qint16*>(m_pending.constData());
+            for (qsizetype i = 0; i < values && m_threshold > 0 && m_heardAt < 0; ++i)
+                if (std::abs(float(value[i])) / 32768.0f > m_threshold)
+                    m_heardAt = m_frames + i / 2;
+            m_frames += values / 2;
+            m_pending.remove(0, values * 2);
         });
         m_parec.start(QStringLiteral("parec"), {QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
                                                 QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
@@ -244,12 +247,27 @@ public:
         m_parec.waitForFinished(kStepMs);
     }
     bool started() const { return m_started; }
-    float loudest() const { return m_loudest; }
+    // The frames (44100 a second) heard so far, all that came in read.
+    qint64 frames()
+    {
+        QCoreApplication::processEvents();
+        return m_frames;
+    }
+    // From now on, waits for a sample louder than threshold (0..1).
+    void listenFor(float threshold)
+    {
+        m_threshold = threshold;
+        m_heardAt = -1;
+    }
+    // The frame of that sample; -1 before it came.
+    qint64 heardAt() const { return m_heardAt; }
 
 private:
     QProcess m_parec;
     QByteArray m_pending;
-    float m_loudest = 0;
+    qint64 m_frames = 0;
+    float m_threshold = 0;
+    qint64 m_heardAt = -1;
     bool m_started = false;
 };
 
@@ -678,19 +696,19 @@ TEST_F(AnimatorWalk, AnAnimatorDrawsRecordsTrimsPlaysSavesReopensAndExports)
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
-// The seconds of sound a stored (inverted) audio file holds, decoded by the
-// ffmpeg command line; -1 when it cannot be read.
-double storedSoundSeconds(const QString& stored, const QString& plainPath)
+// The sound a stored (inverted) audio file holds, decoded by the ffmpeg
+// command line to 16-bit stereo at 44100 Hz; empty when it cannot be read.
+QByteArray storedSound(const QString& stored, const QString& plainPath)
 {
     QFile in(stored);
     if (!in.open(QIODevice::ReadOnly))
-        return -1;
+        return {};
     QByteArray plain = in.readAll();
     for (char& byte : plain)
         byte = char(~byte);
     QFile out(plainPath);
     if (!out.open(QIODevice::WriteOnly) || out.write(plain) != plain.size())
-        return -1;
+        return {};
     out.close();
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
@@ -698,17 +716,28 @@ double storedSoundSeconds(const QString& stored, const QString& plainPath)
                                             QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-ar"),
                                             QStringLiteral("44100"), QStringLiteral("-")});
     if (!ffmpeg.waitForFinished(kStepMs) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
-        return -1;
-    return double(ffmpeg.readAllStandardOutput().size()) / 176400.0;
+        return {};
+    return ffmpeg.readAllStandardOutput();
+}
+
+// The time of the first sample louder than threshold (0..1); -1 when none is.
+double firstSoundAt(const QByteArray& pcm, float threshold)
+{
+    const auto* values = reinterpret_cast<const qint16*>(pcm.constData());
+    for (qsizetype i = 0; i < pcm.size() / 2; ++i)
+        if (std::abs(float(values[i])) / 32768.0f > threshold)
+            return double(i / 2) / 44100.0;
+    return -1;
 }
 
 // Recording on the timeline: while it records, a red mark with the time so
 // far shows beside the record button and the clip's place grows on the
-// track from the head; the clip holds the sound from the press to the stop.
+// track from the head. The clip runs from the press to the stop, and a click
+// heard after the press lies in it where it was heard.
 TEST_F(AnimatorWalk, ARecordingShowsWhereItLandsAndKeepsItsFirstSecond)
 {
-    const QString tone = m_home.filePath(QStringLiteral("tone.wav"));
-    ASSERT_TRUE(makeTone(tone, 8.0)) << "ffmpeg could not make the tone";
+    const QString click = m_home.filePath(QStringLiteral("click.wav"));
+    ASSERT_TRUE(makeTone(click, 0.1)) << "ffmpeg could not make the click";
     start();
     ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
     std::optional<ProgramWindow> homeWin;
@@ -720,27 +749,31 @@ TEST_F(AnimatorWalk, ARecordingShowsWhereItLandsAndKeepsItsFirstSecond)
             && shareOf(grabIn(*drawWin, anim::cell(0, 0)), isPaper) > 0.5;
     }));
     ASSERT_TRUE(activate(*drawWin, 0, 3, QStringLiteral("m04-head")));
-    const QImage idleMark = grabIn(*drawWin, anim::recordingMark);
-    EXPECT_EQ(countIf(idleMark, isDanger), 0) << "a recording mark shows before the recording";
-
-    // The tone plays from before the press until after the stop, into an
-    // input that runs as a microphone's does.
+    EXPECT_EQ(countIf(grabIn(*drawWin, anim::recordingMark), isDanger), 0)
+        << "a recording mark shows before the recording";
     InputListener listener;
     ASSERT_TRUE(listener.started());
-    QProcess player;
-    player.start(QStringLiteral("paplay"), {tone});
-    ASSERT_TRUE(player.waitForStarted(kStepMs));
-    ASSERT_TRUE(waitFor(QStringLiteral("m04-tone"), [&] { return listener.loudest() > 0.05f; }))
-        << "the input hears no tone";
-    QElapsedTimer held;
-    click(*drawWin, anim::recordButton);
-    held.start();
+    ASSERT_TRUE(waitFor(QStringLiteral("m04-input"), [&] { return listener.frames() > 0; }))
+        << "the input gives no sound";
+
+    // The press and the stop as the input's frames: the sound server's own
+    // clock, which the program's recording follows.
+    const qint64 pressedAt = listener.frames();
+    this->click(*drawWin, anim::recordButton);
     moveTo(*drawWin, draw::restingPoint);
     QImage firstTime;
     ASSERT_TRUE(waitFor(QStringLiteral("m05-recording"), [&] {
         firstTime = grabIn(*drawWin, anim::recordingMark);
         return countIf(firstTime, isDanger) > 40;
     })) << "no red mark while it records";
+    // A click, heard by the input soon after the press.
+    listener.listenFor(0.05f);
+    QProcess player;
+    player.start(QStringLiteral("paplay"), {click});
+    ASSERT_TRUE(player.waitForStarted(kStepMs));
+    ASSERT_TRUE(waitFor(QStringLiteral("m05-click"), [&] { return listener.heardAt() >= 0; }))
+        << "the input did not hear the click";
+    const double clickAt = double(listener.heardAt() - pressedAt) / 44100.0;
     // The time goes on, and the clip's place grows on the track from the head.
     ASSERT_TRUE(waitFor(QStringLiteral("m05-recording"), [&] {
         return differingPixels(grabIn(*drawWin, anim::recordingMark), firstTime, 24) > 10
@@ -752,25 +785,31 @@ TEST_F(AnimatorWalk, ARecordingShowsWhereItLandsAndKeepsItsFirstSecond)
     ASSERT_TRUE(waitFor(QStringLiteral("m06-recording-on"),
                         [&] { return shareOf(grabIn(*drawWin, anim::cell(0, 13)), isReddish) > 0.8; }));
     shot(QStringLiteral("m06-recording-on"), *drawWin);
-    click(*drawWin, anim::recordButton);
-    const double pressToStop = double(held.elapsed()) / 1000.0;
+    const double pressToStop = double(listener.frames() - pressedAt) / 44100.0;
+    this->click(*drawWin, anim::recordButton);
     moveTo(*drawWin, draw::restingPoint);
+    player.waitForFinished(kStepMs);
 
     // The clip, and no mark any more.
     ASSERT_TRUE(waitFor(QStringLiteral("m07-recorded"), [&] {
-        return shareOf(grabIn(*drawWin, anim::cell(0, 3).united(anim::cell(0, 8))), isGreenish) > 0.5
+        return countIf(grabIn(*drawWin, anim::cell(0, 3).united(anim::cell(0, 8))), isGreenish) > 100
             && countIf(grabIn(*drawWin, anim::recordingMark), isDanger) == 0;
     }));
     shot(QStringLiteral("m07-recorded"), *drawWin);
-    player.waitForFinished(kStepMs);
 
     const QString folder = draftFolder();
     const QFileInfoList stored =
         QDir(QDir(folder).filePath(QStringLiteral("audios"))).entryInfoList({QStringLiteral("*.aac")}, QDir::Files);
     ASSERT_EQ(stored.size(), 1) << "no recorded sound in " << folder.toStdString();
-    const double seconds = storedSoundSeconds(stored.front().filePath(), m_home.filePath(QStringLiteral("plain.aac")));
-    // Both clicks reach the program alike: the clip holds what came between.
+    const QByteArray sound = storedSound(stored.front().filePath(), m_home.filePath(QStringLiteral("plain.aac")));
+    ASSERT_FALSE(sound.isEmpty());
+    // Both clicks of the button reach the program alike: the clip holds what
+    // came between them. The click lies where it was heard, but for the
+    // program's own delay in taking the press.
+    const double seconds = double(sound.size()) / 176400.0;
     EXPECT_NEAR(seconds, pressToStop, 0.15) << "the recording lost its start: " << seconds << " s of " << pressToStop;
+    const double clickInClip = firstSoundAt(sound, 0.05f);
+    EXPECT_NEAR(clickInClip, clickAt, 0.05) << "heard " << clickAt << " s after the press, in the clip at " << clickInClip;
 
     keepHangReports();
     m_program.kill();
