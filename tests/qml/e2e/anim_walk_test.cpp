@@ -467,7 +467,12 @@ TEST_F(AnimatorWalk, AnAnimatorDrawsRecordsTrimsPlaysSavesReopensAndExports)
     // the tone plays while the program records, and the recording becomes a
     // clip from the head on, with its waveform.
     ASSERT_TRUE(activate(*drawWin, 0, 3, QStringLiteral("a08-record")));
-    // The server's own input already reads its output's monitor.
+    // The server's own input already reads its output's monitor, and runs
+    // as a microphone's does: the clip holds the tone from when it played.
+    InputListener listener;
+    ASSERT_TRUE(listener.started());
+    ASSERT_TRUE(waitFor(QStringLiteral("a08-input"), [&] { return listener.frames() > 0; }))
+        << "the input gives no sound";
     const int streams = recordingStreams();
     ASSERT_GE(streams, 0);
     click(*drawWin, anim::recordButton);
@@ -824,7 +829,9 @@ TEST_F(AnimatorWalk, ARecordingShowsWhereItLandsAndKeepsItsFirstSecond)
 TEST_F(AnimatorWalk, AFrameStripSoundIsRecordedPlacedAndTrimmedByItsEdges)
 {
     const QString tone = m_home.filePath(QStringLiteral("tone.wav"));
-    ASSERT_TRUE(makeTone(tone, 1.0)) << "ffmpeg could not make the tone";
+    // Short: the recording, from the press to the stop, ends inside the
+    // strip's view.
+    ASSERT_TRUE(makeTone(tone, 0.5)) << "ffmpeg could not make the tone";
     start();
     ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
     std::optional<ProgramWindow> homeWin;
@@ -855,7 +862,11 @@ TEST_F(AnimatorWalk, AFrameStripSoundIsRecordedPlacedAndTrimmedByItsEdges)
     shot(QStringLiteral("s04-strip"), *drawWin);
 
     // Recorded at the play position, the start of the first frame: a new
-    // sound on the first row.
+    // sound on the first row, from an input that runs as a microphone's does.
+    InputListener listener;
+    ASSERT_TRUE(listener.started());
+    ASSERT_TRUE(waitFor(QStringLiteral("s05-input"), [&] { return listener.frames() > 0; }))
+        << "the input gives no sound";
     const int streams = recordingStreams();
     ASSERT_GE(streams, 0);
     click(*drawWin, strip::recordButton);
