@@ -9,7 +9,8 @@
 // click, and takes the offer with a click on its button; the repair is
 // timed from that click to the last look at the screen that still showed
 // the card of the long work, once the rebuilt draft is written. The card
-// must show throughout the repair: a screenshot of it mid-run is kept in
+// must show throughout the repair with its bar moving on, and the program
+// must log no hang: a screenshot of the card mid-run is kept in
 // ORV_BENCH_ARTIFACTS (a temporary folder by default). Prints the minimum
 // and median of the repeats (ORV_BENCH_REPEATS, 3), actions per second,
 // the ratio to the straight drawing, and the machine's load average at
@@ -124,6 +125,8 @@ int countIf(const QImage& image, const std::function<bool(QRgb)>& test)
 const QRect kFirstCover(265, 120, 197, 148);
 // The card of long work over the top of the canvas, inside its edges.
 const QRect kBusyCard(540, 96, 360, 56);
+// The progress bar along the card's foot.
+const QRect kBusyBar(548, 140, 344, 12);
 const QPoint kRestingPoint(760, 54);
 
 // The program, started on a home of its own, seen and driven through X.
@@ -314,12 +317,18 @@ Replayed repairInProgramOnce(int repeat)
     int shownLooks = 0;
     int looksWhileRunning = 0;
     bool kept = false;
+    // The bar's filled pixels, and how often they grew.
+    int lastFill = -1;
+    int rises = 0;
     const bool ended = waitLooking([&] {
         const auto now = std::chrono::steady_clock::now();
         ++looks;
         if (cardShows(*drawWin)) {
             ++shownLooks;
             looksWhileRunning = looks;
+            const int fill = countIf(Program::grabIn(*drawWin, kBusyBar), isAccent);
+            rises += lastFill >= 0 && fill > lastFill ? 1 : 0;
+            lastFill = fill;
             goneSince.reset();
             if (!kept && now - t0 > std::chrono::seconds(3)) {
                 Program::grab(drawWin->rect).save(g_artifacts + QStringLiteral("/repair-%1-progress.png").arg(repeat));
@@ -343,15 +352,27 @@ Replayed repairInProgramOnce(int repeat)
     const double shownShare = double(shownLooks) / std::max(1, looksWhileRunning);
     std::fprintf(stderr, "repair %d: %.2f s, the card on %d of %d looks while it ran\n", repeat, out.seconds,
                  shownLooks, looksWhileRunning);
-    // The card shows for the whole repair, but for the hand-over.
+    // The card shows for the whole repair, but for the hand-over, and its
+    // bar moves on while the window answers.
     out.ok = (kept || out.seconds < 3) && shownShare > 0.9;
     if (!out.ok)
         std::fprintf(stderr, "the card of the repair did not show while it ran\n");
+    if (rises < 5) {
+        std::fprintf(stderr, "the card's bar rose %d times during the repair\n", rises);
+        out.ok = false;
+    }
     program.stop();
-    // What the program logged of it, beside the screenshots.
+    // What the program logged of it, beside the screenshots; the watchdog's
+    // hang fails the run.
     const QDir logs(QDir(root).filePath(QStringLiteral("log")));
-    for (const QFileInfo& log : logs.entryInfoList({QStringLiteral("*.log")}, QDir::Files))
+    for (const QFileInfo& log : logs.entryInfoList({QStringLiteral("*.log")}, QDir::Files)) {
         QFile::copy(log.filePath(), g_artifacts + QStringLiteral("/repair-%1-%2").arg(repeat).arg(log.fileName()));
+        QFile text(log.filePath());
+        if (text.open(QIODevice::ReadOnly) && text.readAll().contains("[HANG DETECTED]")) {
+            std::fprintf(stderr, "the program logged a hang: %s\n", qPrintable(log.fileName()));
+            out.ok = false;
+        }
+    }
     return out;
 }
 

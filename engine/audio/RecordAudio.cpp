@@ -70,9 +70,10 @@ RecordAudio::~RecordAudio()
 
 namespace {
 constexpr double kRecordBytesPerSecond = 176400.0; // 44100 Hz, 2 channels, 16 bit
-constexpr double kRecordSkipSeconds = 0.22;        // device start-up noise
 constexpr double kRecordMinSeconds = 0.52;
 constexpr int kRecordPeakRun = 512;
+// The longest a device may take to deliver its first samples.
+constexpr qint64 kRecordLateLimitMs = 5000;
 
 QMessageLogger recordLog(int line, const char* function)
 {
@@ -138,10 +139,26 @@ void RecordAudio::onChunk()
         stopRecord();
         return;
     }
+    // The device delivers nothing until its stream runs, which can take a
+    // second after the press. The clip starts at the press all the same: the
+    // time the device gave nothing for is silence, so what was heard after
+    // the press lands where it was heard.
+    if (bytesRead == 0) {
+        if (chunk.isEmpty())
+            return;
+        const qint64 chunkMs = qint64(double(chunk.size()) * 1000.0 / kRecordBytesPerSecond);
+        // A wall clock that jumped gives no hours of silence.
+        const qint64 lateMs = std::min(QDateTime::currentMSecsSinceEpoch() - startMs - chunkMs, kRecordLateLimitMs);
+        if (lateMs > 0)
+            keepChunk(QByteArray(qsizetype(double(lateMs) / 1000.0 * kRecordBytesPerSecond) / 4 * 4, '\0'));
+    }
+    keepChunk(chunk);
+}
+
+void RecordAudio::keepChunk(const QByteArray& chunk)
+{
     const double t0 = double(bytesRead) / kRecordBytesPerSecond;
     bytesRead += chunk.size();
-    if (t0 <= kRecordSkipSeconds)
-        return;
     if (firstSeconds < 0)
         firstSeconds = t0;
 
@@ -185,6 +202,12 @@ void RecordAudio::stopRecord()
 {
     if (!recording)
         return;
+    // What the device holds up to the stop belongs to the clip.
+    if (input && pcmFile.isOpen() && bytesRead > 0) {
+        const QByteArray last = input->readAll();
+        if (!last.isEmpty())
+            keepChunk(last);
+    }
     recording = false;
     if (pcmFile.isOpen())
         pcmFile.close();

@@ -56,6 +56,8 @@ public:
 private:
     void setupAudio();
     void onChunk();
+    // Writes a chunk that belongs to the clip and reports its waveform.
+    void keepChunk(const QByteArray& chunk);
 
     PaintContext* context = nullptr;
     QAudioSource* source = nullptr;

@@ -88,6 +88,8 @@ KitWindow {
     // The card counts the progress: that of an opening or export, or of
     // the long wait that reported one since it began.
     readonly property bool showsProgress: opening || exporting || (waitingText.length > 0 && progressPercent >= 0)
+    // The opening under way is the repair of a draft that did not open.
+    property bool repairingOpening: false
 
     // The brush library has loaded: the engine starts a canvas only then.
     readonly property bool brushesReady: BrushManager.isInitBrushCompleted
@@ -149,6 +151,7 @@ KitWindow {
         draftModelId = id
         repairOnOpen = arg.repair === true
         opening = true
+        repairingOpening = false
         progressPercent = -1
         progressText = ""
         canvasItem.openDraft(model)
@@ -214,6 +217,7 @@ KitWindow {
     // rebuilt draft.
     function repairFailedDraft() {
         opening = true
+        repairingOpening = true
         // The card counts the repair now, not the opening that failed.
         progressPercent = -1
         progressText = ""
@@ -1062,6 +1066,7 @@ KitWindow {
                         text: window.progressText.length > 0 && window.showsProgress
                               ? window.progressText
                               : window.waitingForBrushes ? qsTr("Loading the brushes…")
+                              : window.opening && window.repairingOpening ? qsTr("Repairing the draft…")
                               : window.opening ? qsTr("Opening the draft…")
                               : window.saving ? qsTr("Saving…")
                               : window.exporting ? qsTr("Exporting…")

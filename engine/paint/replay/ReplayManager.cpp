@@ -22,6 +22,7 @@
 #include "common/PdataFile.h"
 #include "common/TaskThread.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QOpenGLContext>
 
@@ -335,10 +336,23 @@ void ReplayManager::continueFlatOut(std::function<void()>* runnable)
     const uint64_t ticket = ++*mTicket;
     const std::shared_ptr<std::atomic<bool>> alive = mAlive;
     const std::shared_ptr<std::atomic<uint64_t>> tickets = mTicket;
-    v->queueEvent([this, alive, tickets, ticket] {
-        if (alive->load() && tickets->load() == ticket)
-            runBatch(ticket);
-    }, QStringLiteral("replay-batch"), false);
+    PaintContext* ctx = mContext;
+    // The next batch is queued from the GUI thread's event loop, never by
+    // the batch before it: a render job that queues the next at once keeps
+    // the render thread's events from running dry, and the window's frame,
+    // with the GUI thread waiting on it, never comes. The GUI thread queues
+    // it only once it has its own turn.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [this, ctx, alive, tickets, ticket] {
+        if (!alive->load() || tickets->load() != ticket || !isCurrentPaintContext(ctx))
+            return;
+        auto* view = dynamic_cast<OrvGLView*>(ctx->view);
+        if (!view || view->closing)
+            return;
+        view->queueEvent([this, alive, tickets, ticket] {
+            if (alive->load() && tickets->load() == ticket)
+                runBatch(ticket);
+        }, QStringLiteral("replay-batch"), false);
+    }, Qt::QueuedConnection);
 }
 
 void ReplayManager::runBatch(uint64_t ticket)

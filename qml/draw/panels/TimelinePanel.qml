@@ -33,6 +33,25 @@ Rectangle {
     // The clip under the active position; null on an empty position.
     property QtObject activeClip: null
     readonly property bool recording: AnimTrackManager.recording
+    // While it records: since when, for how long so far, and where its clip
+    // lands (the track and the frame of the head at the press).
+    property double recordStartedAt: 0
+    property real recordSeconds: 0
+    property string recordTrackId: ""
+    property int recordFrame: -1
+    readonly property int recordRow: {
+        clipsRevision
+        for (let i = 0; i < tracks.count; ++i) {
+            const t = tracks.get(i)
+            if (t && t.trackId === recordTrackId)
+                return i
+        }
+        return -1
+    }
+    onRecordingChanged: {
+        recordStartedAt = Date.now()
+        recordSeconds = 0
+    }
     // Bumped whenever the clips are remade, for the bindings that ask the
     // models rather than read a property.
     property int clipsRevision: 0
@@ -231,10 +250,28 @@ Rectangle {
 
     // The recorded sound becomes a clip that starts at the head.
     function toggleRecord() {
-        if (recording)
+        if (recording) {
             AnimTrackManager.stopRecord()
-        else
-            AnimTrackManager.startRecord()
+            return
+        }
+        recordTrackId = currentTrackId()
+        recordFrame = AnimTrackManager.activeFrameIndex
+        AnimTrackManager.startRecord()
+    }
+
+    // "m:ss.s" of a count of seconds.
+    function clockText(seconds) {
+        const tenths = Math.floor(seconds * 10)
+        const s = Math.floor(tenths / 10) % 60
+        return Math.floor(tenths / 600) + ":" + (s < 10 ? "0" : "") + s + "." + tenths % 10
+    }
+
+    Timer {
+        objectName: "timelineRecordClock"
+        interval: 100
+        repeat: true
+        running: panel.recording
+        onTriggered: panel.recordSeconds = (Date.now() - panel.recordStartedAt) / 1000
     }
 
     AnimTrackListModel {
@@ -589,12 +626,35 @@ Rectangle {
                         onClicked: soundDialog.open()
                     }
                     ToolButton {
+                        id: recordButton
                         objectName: "timelineRecord"
                         iconName: "record"
                         tip: panel.recording ? qsTr("Stop recording") : qsTr("Record a sound")
                         checked: panel.recording
                         enabled: panel.recording || !AnimTrackManager.playing
                         onClicked: panel.toggleRecord()
+                    }
+                    // It records: a red mark and the time so far.
+                    Row {
+                        objectName: "timelineRecordingMark"
+                        visible: panel.recording
+                        height: recordButton.height
+                        spacing: KitTheme.unit * 2
+                        Rectangle {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: KitTheme.unit * 3
+                            height: width
+                            radius: width / 2
+                            color: KitTheme.dangerColor
+                        }
+                        Text {
+                            objectName: "timelineRecordingTime"
+                            anchors.verticalCenter: parent.verticalCenter
+                            color: KitTheme.dangerColor
+                            font.pixelSize: KitTheme.smallPixelSize
+                            font.bold: true
+                            text: panel.clockText(panel.recordSeconds)
+                        }
                     }
                 }
             }
@@ -1304,6 +1364,23 @@ Rectangle {
                             event.accepted = false
                     }
                 }
+            }
+
+            // Where the clip being recorded lands: from the frame of the
+            // press on its track, as long as it has recorded so far.
+            Rectangle {
+                objectName: "timelineRecordingClip"
+                readonly property real startX: panel.headerWidth + panel.recordFrame * panel.cellWidth - panel.scrollX
+                visible: panel.recording && panel.recordRow >= 0 && panel.recordFrame >= 0
+                x: Math.max(panel.headerWidth, startX)
+                y: panel.recordRow * panel.rowHeight - trackView.contentY + KitTheme.unit
+                width: Math.max(KitTheme.unit, startX + Math.max(KitTheme.unit,
+                           panel.recordSeconds * AnimTrackManager.animFrameRate * panel.cellWidth) - x)
+                height: panel.rowHeight - KitTheme.unit * 2
+                radius: KitTheme.radius
+                color: Qt.rgba(KitTheme.dangerColor.r, KitTheme.dangerColor.g, KitTheme.dangerColor.b, 0.35)
+                border.width: 2
+                border.color: KitTheme.dangerColor
             }
 
             // The play head across the rows.

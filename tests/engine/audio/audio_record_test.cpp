@@ -375,8 +375,7 @@ TEST_F(AudioRecordTest, TwoSecondsOfAPlayedToneGiveAnAacFileOfThatLength)
     // The tone is already on the input when the recording starts.
     ASSERT_TRUE(probe.waitForPeak([](float peak) { return peak > 0.3f; }));
 
-    // Two seconds at the microphone, less the start-up skip and the
-    // device's latency: stopped once 1.75 s have been reported, so a busy
+    // Two seconds at the microphone: stopped once 1.75 s have been reported, so a busy
     // machine cannot shorten it.
     RecordAudio recorder;
     RecHost host;
@@ -442,6 +441,36 @@ TEST_F(AudioRecordTest, TwoSecondsOfAPlayedToneGiveAnAacFileOfThatLength)
     EXPECT_GE(decodedSeconds, 1.6);
     EXPECT_LE(decodedSeconds, 2.1); // the encoder's priming frame and padding
     EXPECT_GT(recBlockPeak(decoded), 0.3f);
+}
+
+// The clip runs from the press to the stop: nothing at its start is dropped,
+// and the time the device takes to deliver its first samples is kept as
+// silence, so a sound heard a second after the press lies a second into the
+// clip. Recorded three times, the first on an input no one read before.
+TEST_F(AudioRecordTest, TheClipRunsFromThePressToTheStop)
+{
+    const RecFolders folders("press-to-stop");
+    AudioPlayer player;
+    player.start(44100, 2);
+    RecToneFeeder feeder(player);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        RecordAudio recorder;
+        RecHost host;
+        QElapsedTimer clock;
+        clock.start();
+        recorder.startRecord(folders.aac, folders.pcm, &host.callback);
+        ASSERT_TRUE(recorder.isRecording());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return clock.elapsed() >= 2000; }, 2000 + kRecTimeoutMs));
+        const double wall = double(clock.elapsed()) / 1000.0;
+        recorder.stopRecord();
+        ASSERT_EQ(host.finishes, 1) << host.fails << " failures, " << host.waves.size() << " waves";
+        EXPECT_NEAR(host.seconds, wall, 0.05) << "the clip does not run from the press to the stop";
+        ASSERT_FALSE(host.waves.empty());
+        EXPECT_EQ(host.waves.front()->getStartSec(), 0.0);
+        EXPECT_NEAR(host.waves.back()->getEndSec(), wall, 0.05);
+        EXPECT_GT(host.maxPeak, 0.1f) << "the tone was not recorded";
+    }
 }
 
 TEST_F(AudioRecordTest, RecordingOfLessThanTheMinimumLeavesNoFile)
@@ -570,3 +599,4 @@ TEST(AudioRecordPeaks, FullScaleNegativeValueIsPeakOne)
     EXPECT_FLOAT_EQ(maxPeak, 1.0f);
 }
 } // namespace
+

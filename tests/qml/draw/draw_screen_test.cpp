@@ -882,6 +882,54 @@ TEST_F(DrawScreenTest, TheRepairButtonAsksThenDrawsTheDraftAgainFromItsProcess)
     EXPECT_FALSE(layers.entryList(QDir::Files).isEmpty());
 }
 
+// A draft whose layers cannot be read is offered the repair into a new
+// draft; once it is taken, the card says it repairs from the first moment on,
+// never that it opens the draft, and counts the repair to its end.
+TEST_F(DrawScreenTest, ARepairOfADraftThatDidNotOpenSaysSoFromItsStart)
+{
+    const QString id = newDraftId(QStringLiteral("damaged"));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_NE(openDraw(id), nullptr);
+    ASSERT_TRUE(waitForProperty("draftOpen", true));
+    ASSERT_TRUE(readyToInkBlack());
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    click("saveCloseButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+    const QDir layers(QDir(orv::paths::draftsDir()).filePath(id + QStringLiteral("/layers")));
+    const QFileInfoList files = layers.entryInfoList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QFileInfo& info : files)
+        ASSERT_TRUE(QFile::resize(info.filePath(), info.size() / 2));
+
+    ASSERT_NE(openDraw(id), nullptr);
+    auto* offer = find<QObject>("repairOfferDialog");
+    ASSERT_NE(offer, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offer->property("opened").toBool(); }, kWaitMs));
+    // What the card says: looked at while the repair runs, and each time the
+    // engine reports how far it is.
+    QStringList said;
+    const auto look = [&] {
+        const QString text = find("busyText")->property("text").toString();
+        if (find("busyCard")->isVisible() && (said.isEmpty() || said.constLast() != text))
+            said << text;
+    };
+    auto* view = find<orv::app::OrvPaintView>("paintView");
+    ASSERT_NE(view, nullptr);
+    QObject watching;
+    QObject::connect(view, &orv::app::OrvPaintView::draftProgress, &watching, [&](int, const QString&) { look(); });
+    click("repairOfferAccept");
+    look();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        look();
+        return m_draw->property("draftOpen").toBool() && !find("busyCard")->isVisible();
+    }, 60000)) << said.join('\n').toStdString();
+    EXPECT_EQ(said.constFirst(), QStringLiteral("Repairing the draft…")) << said.join('\n').toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Opening the draft…"))) << said.join('\n').toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("正在修复草稿(100%)"))) << said.join('\n').toStdString();
+}
+
 // The drawing window and the time-lapse of what was drawn open at the run's
 // scale (100 %, and 200 % in a run of its own) without a QML warning, binding
 // loop or missing file.

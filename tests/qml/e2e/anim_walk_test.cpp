@@ -19,6 +19,7 @@
 namespace {
 
 using namespace e2e;
+using account::isDanger;
 
 namespace anim {
 // The timeline docked under the canvas: its two tool rows (playback, the
@@ -29,6 +30,8 @@ const QPoint lengthField(279, 633);
 const QPoint addFrameButton(22, 665);
 const QPoint addTrackButton(513, 665);
 const QPoint recordButton(588, 665);
+// The red mark and the time so far beside the record button.
+const QRect recordingMark(604, 652, 90, 26);
 const int cellsLeft = 227;
 const int cellWidth = 56;
 const int rulerY = 696;
@@ -160,6 +163,8 @@ char thumbnailStroke(const QImage& rows)
 }
 bool isGreenish(QRgb c) { return qGreen(c) > qRed(c) + 15 && qGreen(c) > qBlue(c) + 5; }
 bool isHeadRed(QRgb c) { return qRed(c) > 180 && qGreen(c) < 130 && qBlue(c) < 130; }
+// The tint of the place a recording lands on.
+bool isReddish(QRgb c) { return qRed(c) > qGreen(c) + 30 && qRed(c) > qBlue(c) + 30; }
 // The darker grey of a position past the animation's end.
 bool isPastEnd(QRgb c) { return qRed(c) < 30 && qGreen(c) < 30 && qBlue(c) < 32; }
 
@@ -211,6 +216,60 @@ int recordingStreams()
                               {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
     return r.ok ? int(r.out.trimmed().isEmpty() ? 0 : r.out.trimmed().split(QLatin1Char('\n')).size()) : -1;
 }
+
+// Reads the private sound server's input at 20 ms, as a microphone keeps
+// it running: unasked, the null sink renders its sound in blocks of up to
+// two seconds, and a recording that starts within one hears nothing until
+// the block ends. Counts the frames it heard, and tells at which frame it
+// first heard a sound louder than asked.
+class InputListener {
+public:
+    InputListener()
+    {
+        QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, [this] {
+            m_pending += m_parec.readAllStandardOutput();
+            const qsizetype values = (m_pending.size() - m_pending.size() % 4) / 2;
+            const auto* value = reinterpret_cast<const qint16*>(m_pending.constData());
+            for (qsizetype i = 0; i < values && m_threshold > 0 && m_heardAt < 0; ++i)
+                if (std::abs(float(value[i])) / 32768.0f > m_threshold)
+                    m_heardAt = m_frames + i / 2;
+            m_frames += values / 2;
+            m_pending.remove(0, values * 2);
+        });
+        m_parec.start(QStringLiteral("parec"), {QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                                                QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
+                                                QStringLiteral("--latency-msec=20")});
+        m_started = m_parec.waitForStarted(kStepMs);
+    }
+    ~InputListener()
+    {
+        m_parec.kill();
+        m_parec.waitForFinished(kStepMs);
+    }
+    bool started() const { return m_started; }
+    // The frames (44100 a second) heard so far, all that came in read.
+    qint64 frames()
+    {
+        QCoreApplication::processEvents();
+        return m_frames;
+    }
+    // From now on, waits for a sample louder than threshold (0..1).
+    void listenFor(float threshold)
+    {
+        m_threshold = threshold;
+        m_heardAt = -1;
+    }
+    // The frame of that sample; -1 before it came.
+    qint64 heardAt() const { return m_heardAt; }
+
+private:
+    QProcess m_parec;
+    QByteArray m_pending;
+    qint64 m_frames = 0;
+    float m_threshold = 0;
+    qint64 m_heardAt = -1;
+    bool m_started = false;
+};
 
 class AnimatorWalk : public EndToEndTest {
 protected:
@@ -408,7 +467,12 @@ TEST_F(AnimatorWalk, AnAnimatorDrawsRecordsTrimsPlaysSavesReopensAndExports)
     // the tone plays while the program records, and the recording becomes a
     // clip from the head on, with its waveform.
     ASSERT_TRUE(activate(*drawWin, 0, 3, QStringLiteral("a08-record")));
-    // The server's own input already reads its output's monitor.
+    // The server's own input already reads its output's monitor, and runs
+    // as a microphone's does: the clip holds the tone from when it played.
+    InputListener listener;
+    ASSERT_TRUE(listener.started());
+    ASSERT_TRUE(waitFor(QStringLiteral("a08-input"), [&] { return listener.frames() > 0; }))
+        << "the input gives no sound";
     const int streams = recordingStreams();
     ASSERT_GE(streams, 0);
     click(*drawWin, anim::recordButton);
@@ -639,13 +703,137 @@ TEST_F(AnimatorWalk, AnAnimatorDrawsRecordsTrimsPlaysSavesReopensAndExports)
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
+// The sound a stored (inverted) audio file holds, decoded by the ffmpeg
+// command line to 16-bit stereo at 44100 Hz; empty when it cannot be read.
+QByteArray storedSound(const QString& stored, const QString& plainPath)
+{
+    QFile in(stored);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray plain = in.readAll();
+    for (char& byte : plain)
+        byte = char(~byte);
+    QFile out(plainPath);
+    if (!out.open(QIODevice::WriteOnly) || out.write(plain) != plain.size())
+        return {};
+    out.close();
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                                            plainPath, QStringLiteral("-f"), QStringLiteral("s16le"),
+                                            QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-ar"),
+                                            QStringLiteral("44100"), QStringLiteral("-")});
+    if (!ffmpeg.waitForFinished(kStepMs) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        return {};
+    return ffmpeg.readAllStandardOutput();
+}
+
+// The time of the first sample louder than threshold (0..1); -1 when none is.
+double firstSoundAt(const QByteArray& pcm, float threshold)
+{
+    const auto* values = reinterpret_cast<const qint16*>(pcm.constData());
+    for (qsizetype i = 0; i < pcm.size() / 2; ++i)
+        if (std::abs(float(values[i])) / 32768.0f > threshold)
+            return double(i / 2) / 44100.0;
+    return -1;
+}
+
+// Recording on the timeline: while it records, a red mark with the time so
+// far shows beside the record button and the clip's place grows on the
+// track from the head. The clip runs from the press to the stop, and a click
+// heard after the press lies in it where it was heard.
+TEST_F(AnimatorWalk, ARecordingShowsWhereItLandsAndKeepsItsFirstSecond)
+{
+    const QString click = m_home.filePath(QStringLiteral("click.wav"));
+    ASSERT_TRUE(makeTone(click, 0.1)) << "ffmpeg could not make the click";
+    start();
+    ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
+    std::optional<ProgramWindow> homeWin;
+    std::optional<ProgramWindow> drawWin = newAnimation(homeWin);
+    ASSERT_TRUE(drawWin.has_value());
+    ASSERT_GE(drawWin->rect.width(), 1440) << "the layout below expects the window's own size";
+    ASSERT_TRUE(waitFor(QStringLiteral("m03-timeline"), [&] {
+        return shareOf(grabIn(*drawWin, anim::busyCardLeft), isPaper) == 1.0
+            && shareOf(grabIn(*drawWin, anim::cell(0, 0)), isPaper) > 0.5;
+    }));
+    ASSERT_TRUE(activate(*drawWin, 0, 3, QStringLiteral("m04-head")));
+    EXPECT_EQ(countIf(grabIn(*drawWin, anim::recordingMark), isDanger), 0)
+        << "a recording mark shows before the recording";
+    InputListener listener;
+    ASSERT_TRUE(listener.started());
+    ASSERT_TRUE(waitFor(QStringLiteral("m04-input"), [&] { return listener.frames() > 0; }))
+        << "the input gives no sound";
+
+    // The press and the stop as the input's frames: the sound server's own
+    // clock, which the program's recording follows.
+    const qint64 pressedAt = listener.frames();
+    this->click(*drawWin, anim::recordButton);
+    moveTo(*drawWin, draw::restingPoint);
+    QImage firstTime;
+    ASSERT_TRUE(waitFor(QStringLiteral("m05-recording"), [&] {
+        firstTime = grabIn(*drawWin, anim::recordingMark);
+        return countIf(firstTime, isDanger) > 40;
+    })) << "no red mark while it records";
+    // A click, heard by the input soon after the press.
+    listener.listenFor(0.05f);
+    QProcess player;
+    player.start(QStringLiteral("paplay"), {click});
+    ASSERT_TRUE(player.waitForStarted(kStepMs));
+    ASSERT_TRUE(waitFor(QStringLiteral("m05-click"), [&] { return listener.heardAt() >= 0; }))
+        << "the input did not hear the click";
+    const double clickAt = double(listener.heardAt() - pressedAt) / 44100.0;
+    // The time goes on, and the clip's place grows on the track from the head.
+    ASSERT_TRUE(waitFor(QStringLiteral("m05-recording"), [&] {
+        return differingPixels(grabIn(*drawWin, anim::recordingMark), firstTime, 24) > 10
+            && shareOf(grabIn(*drawWin, anim::cell(0, 4)), isReddish) > 0.8
+            && shareOf(grabIn(*drawWin, anim::cell(0, 8)), isReddish) > 0.8;
+    })) << "the recording shows no time going on or no place where it lands";
+    EXPECT_LT(countIf(grabIn(*drawWin, anim::cell(0, 2)), isReddish), 5) << "the clip's place starts before the head";
+    shot(QStringLiteral("m05-recording"), *drawWin);
+    ASSERT_TRUE(waitFor(QStringLiteral("m06-recording-on"),
+                        [&] { return shareOf(grabIn(*drawWin, anim::cell(0, 13)), isReddish) > 0.8; }));
+    shot(QStringLiteral("m06-recording-on"), *drawWin);
+    const double pressToStop = double(listener.frames() - pressedAt) / 44100.0;
+    this->click(*drawWin, anim::recordButton);
+    moveTo(*drawWin, draw::restingPoint);
+    player.waitForFinished(kStepMs);
+
+    // The clip, and no mark any more.
+    ASSERT_TRUE(waitFor(QStringLiteral("m07-recorded"), [&] {
+        return countIf(grabIn(*drawWin, anim::cell(0, 3).united(anim::cell(0, 8))), isGreenish) > 100
+            && countIf(grabIn(*drawWin, anim::recordingMark), isDanger) == 0;
+    }));
+    shot(QStringLiteral("m07-recorded"), *drawWin);
+
+    const QString folder = draftFolder();
+    const QFileInfoList stored =
+        QDir(QDir(folder).filePath(QStringLiteral("audios"))).entryInfoList({QStringLiteral("*.aac")}, QDir::Files);
+    ASSERT_EQ(stored.size(), 1) << "no recorded sound in " << folder.toStdString();
+    const QByteArray sound = storedSound(stored.front().filePath(), m_home.filePath(QStringLiteral("plain.aac")));
+    ASSERT_FALSE(sound.isEmpty());
+    // Both clicks of the button reach the program alike: the clip holds what
+    // came between them. The click lies where it was heard, but for the
+    // program's own delay in taking the press.
+    const double seconds = double(sound.size()) / 176400.0;
+    EXPECT_NEAR(seconds, pressToStop, 0.15) << "the recording lost its start: " << seconds << " s of " << pressToStop;
+    const double clickInClip = firstSoundAt(sound, 0.05f);
+    EXPECT_NEAR(clickInClip, clickAt, 0.05) << "heard " << clickAt << " s after the press, in the clip at " << clickInClip;
+
+    keepHangReports();
+    m_program.kill();
+    m_program.waitForFinished(kStepMs);
+    const QStringList warnings = qmlWarnings();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
 // A still draft's frame strip: a sound recorded with its record button
 // lands at the play position, is placed, and is trimmed by dragging its
 // right and then its left edge, each drag one step that undo takes back.
 TEST_F(AnimatorWalk, AFrameStripSoundIsRecordedPlacedAndTrimmedByItsEdges)
 {
     const QString tone = m_home.filePath(QStringLiteral("tone.wav"));
-    ASSERT_TRUE(makeTone(tone, 1.0)) << "ffmpeg could not make the tone";
+    // Short: the recording, from the press to the stop, ends inside the
+    // strip's view.
+    ASSERT_TRUE(makeTone(tone, 0.5)) << "ffmpeg could not make the tone";
     start();
     ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
     std::optional<ProgramWindow> homeWin;
@@ -676,7 +864,11 @@ TEST_F(AnimatorWalk, AFrameStripSoundIsRecordedPlacedAndTrimmedByItsEdges)
     shot(QStringLiteral("s04-strip"), *drawWin);
 
     // Recorded at the play position, the start of the first frame: a new
-    // sound on the first row.
+    // sound on the first row, from an input that runs as a microphone's does.
+    InputListener listener;
+    ASSERT_TRUE(listener.started());
+    ASSERT_TRUE(waitFor(QStringLiteral("s05-input"), [&] { return listener.frames() > 0; }))
+        << "the input gives no sound";
     const int streams = recordingStreams();
     ASSERT_GE(streams, 0);
     click(*drawWin, strip::recordButton);

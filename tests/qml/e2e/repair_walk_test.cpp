@@ -18,10 +18,12 @@
 
 #include "BrushModel.pb.h"
 #include "DrawModel.pb.h"
+#include "LayerAction.pb.h"
 #include "common/CommonHelpers.h"
 #include "common/FileHelper.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -34,6 +36,12 @@ inline int y(int i) { return 220 + 50 * i; }
 const int left = 420, right = 1000;
 inline QRect covers(int i) { return {left + 40, y(i) - 1, right - left - 80, 3}; }
 } // namespace strokes
+
+// The strokes of a long painting's process, and how long its repair may take.
+constexpr int kLongProcess = 600;
+constexpr int kRepairMs = 600000;
+// The progress bar along the foot of the card of long work.
+const QRect kBusyBar(548, 140, 344, 12);
 
 // The files of a folder and their bytes, by path inside it.
 QMap<QString, QByteArray> repairFolderFiles(const QString& folder)
@@ -102,6 +110,35 @@ bool moveSessionIntoPaintFile(const QString& folder)
     return older.allactions_size() > 0 && FileHelper::writeToFile(dir.filePath(QStringLiteral("paint.dat")), &older)
         && FileHelper::writeToFile(dir.filePath(QStringLiteral("brush.dat")), &brushes)
         && FileHelper::writeToFile(dir.filePath(QStringLiteral("paint_as.dat")), &working);
+}
+
+// The working record's strokes repeated, in their order, after its saved
+// actions and its undo list, until it holds `count` of them: a long
+// painting's process. False when it holds no stroke.
+bool repeatStrokes(const QString& folder, int count)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("paint_as.dat"));
+    DrawData record;
+    if (!parseProtoFromFile(record, path))
+        return false;
+    const auto isStroke = [](const google::protobuf::Any& action) {
+        PaintMsg envelope;
+        return action.Is<DrawLine>() || (action.Is<PaintMsg>() && action.UnpackTo(&envelope)
+                                         && envelope.msg().Is<DrawLine>());
+    };
+    for (const auto& action : record.redoundoactions())
+        *record.add_allactions() = action;
+    record.clear_redoundoactions();
+    record.clear_afundoredo4reopen();
+    std::vector<google::protobuf::Any> strokes;
+    for (const auto& action : record.allactions())
+        if (isStroke(action))
+            strokes.push_back(action);
+    if (strokes.empty())
+        return false;
+    for (size_t i = strokes.size(); int(i) < count; ++i)
+        *record.add_allactions() = strokes[i % strokes.size()];
+    return FileHelper::writeToFile(path, &record);
 }
 
 // Every draft folder below home.
@@ -467,6 +504,109 @@ TEST_F(EndToEndRepair, RepairsFromTheScreensKeepThePaintingAndNeverWriteOverTheD
     shot(QStringLiteral("r23-home"), *homeWin);
     EXPECT_EQ(repairChangedFiles(damaged, repairFolderFiles(folder)).toStdString(), "")
         << "closing the new draft wrote over the damaged one";
+
+    keepHangReports();
+    m_program.kill();
+    m_program.waitForFinished(kStepMs);
+    const QStringList warnings = qmlWarnings();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// A repair long enough to be watched: the window keeps answering while it
+// runs (no hang reported, no stall notice), and the card of the long work
+// counts the repair's own progress, its bar filling as the process is drawn
+// again.
+TEST_F(EndToEndRepair, ALongRepairKeepsTheWindowAnsweringAndItsBarMoving)
+{
+    start();
+    ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
+    std::optional<ProgramWindow> homeWin;
+    ASSERT_TRUE(waitFor(QStringLiteral("l01-home"), [&] { return (homeWin = homeWindow()).has_value(); }, kStartMs));
+    ASSERT_TRUE(waitFor(QStringLiteral("l01-home"), [&] {
+        const QImage window = grab(homeWin->rect);
+        const QRgb corner = window.pixel(0, 0);
+        return countIf(window, [corner](QRgb c) { return c != corner; }) > 10000;
+    }));
+    const QImage plainHome = grab(homeWin->rect);
+    ASSERT_TRUE(actUntil(
+        QStringLiteral("l02-new-canvas"), [&] { keys(*homeWin, {QStringLiteral("ctrl+n")}); },
+        [&] { return differingPixels(grab(homeWin->rect), plainHome, 0) > 10000; }));
+    keys(*homeWin, {QStringLiteral("ctrl+a")});
+    type(QStringLiteral("800"));
+    keys(*homeWin, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
+    type(QStringLiteral("600"));
+    keys(*homeWin, {QStringLiteral("Return")});
+    std::optional<ProgramWindow> drawWin = waitForDrawing(QStringLiteral("l03-canvas"));
+    ASSERT_TRUE(drawWin);
+    ASSERT_GE(drawWin->rect.width(), 1440) << "the layout below expects the window's own size";
+    ASSERT_NO_FATAL_FAILURE(paintStrokes(*drawWin, 0, strokes::kFirstSession, QStringLiteral("l03-canvas")));
+    const QString folder = draftFolder();
+    ASSERT_FALSE(folder.isEmpty()) << "no draft folder below " << m_home.path().toStdString();
+    ASSERT_NO_FATAL_FAILURE(saveAndGoHome(*drawWin, folder, QStringLiteral("l04-saved")));
+    ASSERT_TRUE(homeWin = waitForHome(QStringLiteral("l05-home"), 1));
+
+    // A long process, and every layer file cut: the draft can only be
+    // rebuilt from its records.
+    ASSERT_TRUE(repeatStrokes(folder, kLongProcess)) << "the draft's record holds no stroke";
+    const QDir layers(QDir(folder).filePath(QStringLiteral("layers")));
+    for (const QFileInfo& info : layers.entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::resize(info.filePath(), info.size() / 2));
+    openCover(*homeWin, home::firstCover.center());
+    std::optional<ProgramWindow> failed;
+    ASSERT_TRUE(waitFor(QStringLiteral("l06-offer"), [&] { return (failed = drawWindow()).has_value(); }));
+    const std::optional<QRect> offer = waitForDialog(*failed, QImage(), QStringLiteral("l06-offer"));
+    ASSERT_TRUE(offer) << "a draft that cannot open but can be rebuilt must be offered the repair";
+    // The watchdog's notes of a slow turn of the GUI thread so far (a first
+    // stroke's shader build can give one); the repair must add none.
+    const auto slowTurns = [&] { return linesSaid({QStringLiteral("[HANG DETECTED")}); };
+    const QStringList slowBefore = slowTurns();
+    click(*failed, offer->center());
+    moveTo(*failed, draw::restingPoint);
+
+    // Looked at while it runs: the bar's filled share each time, a picture
+    // every few seconds, and whether the stall notice came.
+    std::vector<int> filled;
+    int pictures = 0;
+    bool stallNotice = false;
+    QElapsedTimer sincePicture;
+    sincePicture.start();
+    const auto barFill = [&] {
+        return countIf(grabIn(*failed, kBusyBar), [](QRgb c) { return account::isAccent(c); });
+    };
+    ASSERT_TRUE(waitFor(QStringLiteral("l07-repairing"), [&] {
+        stallNotice = stallNotice || hangNotice(*failed).has_value();
+        const bool cardShows = shareOf(grabIn(*failed, draw::busyCard), isPaper) < 0.9;
+        if (cardShows) {
+            const int fill = barFill();
+            if (filled.empty() || filled.back() != fill)
+                filled.push_back(fill);
+            if (sincePicture.elapsed() >= 3000) {
+                shot(QStringLiteral("l07-repairing-%1").arg(++pictures, 2, 10, QLatin1Char('0')), *failed);
+                sincePicture.restart();
+            }
+        }
+        return !cardShows && repairDraftFolders(m_home.path()).size() == 2;
+    }, kRepairMs));
+    ASSERT_TRUE(drawWin = waitForDrawing(QStringLiteral("l08-repaired")));
+    ASSERT_TRUE(waitForStrokes(*drawWin, strokes::kFirstSession, QStringLiteral("l08-repaired")));
+    shot(QStringLiteral("l08-repaired"), *drawWin);
+
+    EXPECT_FALSE(stallNotice) << "the stall notice showed during the repair";
+    QStringList slowDuring = slowTurns();
+    for (const QString& line : slowBefore)
+        slowDuring.removeOne(line);
+    EXPECT_EQ(slowDuring.join(QLatin1Char('\n')).toStdString(), "") << "the GUI thread was held during the repair";
+    // The bar filled step by step as the process was drawn again (the
+    // reopening that reads the records counts first, the written result's
+    // wait ends with an empty bar).
+    std::string seen;
+    size_t run = 1, longest = filled.empty() ? 0 : 1;
+    for (size_t i = 0; i < filled.size(); ++i) {
+        seen += std::to_string(filled[i]) + " ";
+        run = i > 0 && filled[i] > filled[i - 1] ? run + 1 : 1;
+        longest = std::max(longest, run);
+    }
+    EXPECT_GE(longest, 5u) << "the bar's filled pixels, as they changed: " << seen;
 
     keepHangReports();
     m_program.kill();

@@ -812,11 +812,18 @@ TEST_F(SoundRecordTest, ARecordingBecomesASoundFrameAtTheHeadThatUndoesIsStoredA
     player.start(QStringLiteral("paplay"), {tone(QStringLiteral("loud.wav"), 30.0)});
     ASSERT_TRUE(player.waitForStarted(kWaitMs));
 
+    // The clip runs from the press: the tone lies in it from when the input
+    // first heard it, after the device's start-up.
     std::atomic<double> heard{0};
+    std::atomic<double> toneAt{-1};
     QString finishedPath;
     double finishedSeconds = 0;
     OrvAudioRecordCallback record;
-    record.onWave = [&](IOrvAudioWave*, float, float seconds) { heard = seconds; };
+    record.onWave = [&](IOrvAudioWave* wave, float maxPeak, float seconds) {
+        if (toneAt.load() < 0 && maxPeak > 0.02f)
+            toneAt = wave->getStartSec();
+        heard = seconds;
+    };
     record.onFinish = [&](double seconds, QString path) {
         finishedSeconds = seconds;
         finishedPath = path;
@@ -825,7 +832,8 @@ TEST_F(SoundRecordTest, ARecordingBecomesASoundFrameAtTheHeadThatUndoesIsStoredA
     view->setAudioRecordCallback(&record);
     const size_t steps = undoSteps();
     view->startRecordAudio();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.load() > 1.5; }, kWaitMs)) << heard.load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toneAt.load() >= 0 && heard.load() > toneAt.load() + 1.5; }, kWaitMs))
+        << heard.load() << " s heard, the tone from " << toneAt.load();
     view->stopRecordAudio();
     player.kill();
     player.waitForFinished(kWaitMs);
@@ -859,7 +867,7 @@ TEST_F(SoundRecordTest, ARecordingBecomesASoundFrameAtTheHeadThatUndoesIsStoredA
     EXPECT_TRUE(QTest::qWaitFor([&] { return storedNames() == QStringList{name}; }, kWaitMs)) << storedNames().join(',').toStdString();
 
     // The video starts the sound where the clip starts: silence before
-    // frame 3, the tone after it.
+    // frame 3, the tone where the recording heard it.
     const QString video = files.filePath(QStringLiteral("recorded.mp4"));
     hostCb.clear();
     ExportParams p;
@@ -870,7 +878,7 @@ TEST_F(SoundRecordTest, ARecordingBecomesASoundFrameAtTheHeadThatUndoesIsStoredA
     const QList<orv::test::video::ProbedStream> streams = orv::test::video::probeStreams(video);
     EXPECT_EQ(orv::test::video::streamOf(streams, QStringLiteral("audio")).codec, QStringLiteral("aac"));
     EXPECT_LT(peakBetween(video, 0.0, 3.0 / kFps - 0.05), -50.0);
-    EXPECT_GT(peakBetween(video, 3.0 / kFps + 0.2, 3.0 / kFps + 1.0), -30.0);
+    EXPECT_GT(peakBetween(video, 3.0 / kFps + toneAt.load() + 0.2, 3.0 / kFps + toneAt.load() + 1.0), -30.0);
 
     step(true);
     EXPECT_TRUE(reaches(idB, Layout{}, {}));
