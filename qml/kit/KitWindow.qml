@@ -28,6 +28,28 @@ Window {
     // press; screens close their pop-ups on it.
     signal globalClickRelese()
 
+    // The stock controls of every screen take the theme's colours. Set on
+    // the window, not on an item in it: pop-ups (menus, the lists of combo
+    // boxes) take the palette of their window, and with the style's own
+    // near-white for the row under the pointer, its text could not be read.
+    // A list's row under the pointer or chosen takes the selection colour
+    // with the text colour, readable in both sets.
+    palette.window: KitTheme.surfaceColor
+    palette.windowText: KitTheme.textColor
+    palette.base: window.baseColor
+    palette.alternateBase: KitTheme.surfaceColor
+    palette.text: KitTheme.textColor
+    palette.button: KitTheme.surfaceColor
+    palette.buttonText: KitTheme.textColor
+    palette.brightText: KitTheme.textColor
+    palette.highlight: KitTheme.selectionColor
+    palette.highlightedText: KitTheme.textColor
+    palette.light: KitTheme.hoverColor
+    palette.midlight: KitTheme.hoverColor
+    palette.mid: KitTheme.pressedColor
+    palette.dark: KitTheme.primaryColor
+    palette.toolTipBase: KitTheme.surfaceColor
+    palette.toolTipText: KitTheme.textColor
     color: KitTheme.windowColor
     flags: framelessHelper.useQtFrameless ? (Qt.Window | Qt.FramelessWindowHint) : Qt.Window
 
@@ -90,26 +112,6 @@ Window {
         anchors.right: parent.right
         anchors.top: appBar.visible ? appBar.bottom : parent.top
         anchors.bottom: parent.bottom
-        // The stock controls of every screen take the theme's colours, their
-        // pop-ups too (which a window's own palette does not reach). A
-        // list's row under the pointer or chosen takes the selection colour
-        // with the text colour, readable in both sets.
-        palette.window: KitTheme.surfaceColor
-        palette.windowText: KitTheme.textColor
-        palette.base: window.baseColor
-        palette.alternateBase: KitTheme.surfaceColor
-        palette.text: KitTheme.textColor
-        palette.button: KitTheme.surfaceColor
-        palette.buttonText: KitTheme.textColor
-        palette.brightText: KitTheme.textColor
-        palette.highlight: KitTheme.selectionColor
-        palette.highlightedText: KitTheme.textColor
-        palette.light: KitTheme.hoverColor
-        palette.midlight: KitTheme.hoverColor
-        palette.mid: KitTheme.pressedColor
-        palette.dark: KitTheme.primaryColor
-        palette.toolTipBase: KitTheme.surfaceColor
-        palette.toolTipText: KitTheme.textColor
     }
 
     // Edges for resizing a frameless window; a framed one has the system's.

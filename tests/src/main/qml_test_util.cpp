@@ -128,6 +128,8 @@ double luminance(QRgb c)
     return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
 }
 
+} // namespace
+
 // The row's background is its commonest colour; its text, the pixel that
 // stands furthest from it.
 double rowContrast(const QImage& row)
@@ -150,6 +152,8 @@ double rowContrast(const QImage& row)
     }
     return best;
 }
+
+namespace {
 
 void collect(QQuickItem* item, std::vector<QQuickItem*>& combos, std::vector<QObject*>& menus)
 {

@@ -53,6 +53,11 @@ struct HoveredRow {
     bool hovered = false; // the row took the pointer
 };
 
+// The contrast of a list row's text with its background, by the usual
+// rule: the row's commonest colour is its background, the pixel furthest
+// from it its text.
+double rowContrast(const QImage& row);
+
 // Opens each visible combo box and menu of the window in turn, moves the
 // pointer over a row (a combo box's first one not chosen, a menu's first
 // enabled item) and measures the row; pictures go to
