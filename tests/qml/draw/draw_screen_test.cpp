@@ -3504,6 +3504,14 @@ TEST_F(AnimationScreenTest, ThePlayRangeIsSetFromItsBoxesAndTheRulerAndPlayKeeps
 // keeps, and the save keeps it; left without a change, nothing is asked.
 TEST_F(AnimationScreenTest, LeavingRightAfterAPlayRangeChangeAsksAndTheSaveKeepsIt)
 {
+    // Without its history kept, a draft opened again starts with nothing
+    // to undo: the range is then the only thing a save would keep.
+    orv::app::CommonSettingManager* settings = orv::app::CommonSettingManager::instance();
+    struct SettingReset {
+        bool kept;
+        ~SettingReset() { orv::app::CommonSettingManager::instance()->setCanUndoRedoWhenReopen(kept); }
+    } settingReset{settings->canUndoRedoWhenReopen()};
+    settings->setCanUndoRedoWhenReopen(false);
     orv::test::WarningLog log;
     const QString id = newAnimDraftId(QStringLiteral("range"));
     ASSERT_FALSE(id.isEmpty());

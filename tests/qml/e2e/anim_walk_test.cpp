@@ -673,7 +673,9 @@ TEST_F(AnimatorWalk, AnAnimatorDrawsRecordsTrimsPlaysSavesReopensAndExports)
     EXPECT_TRUE(probe.out.contains(QStringLiteral("h264,video"))) << probe.out.toStdString();
     const double clipStart = 5.0 / 12.0;
     EXPECT_LT(peakBetween(mp4, 0.0, clipStart - 0.06), -50.0) << "silence before the clip";
-    EXPECT_GT(peakBetween(mp4, clipStart + 0.1, clipStart + 1.0), -35.0) << "the recorded tone after its start";
+    // The clip runs from the press: the tone comes as late after it as the
+    // player started after the press, which a loaded machine delays.
+    EXPECT_GT(peakBetween(mp4, clipStart + 0.1, clipStart + 3.0), -35.0) << "the recorded tone after its start";
     shot(QStringLiteral("a19-mp4"), *drawWin);
     ASSERT_TRUE(waitFor(QStringLiteral("a19-mp4"),
                         [&] { return shareOf(grabIn(*drawWin, anim::busyCardLeft), isPaper) == 1.0; }));

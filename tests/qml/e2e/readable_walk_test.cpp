@@ -125,6 +125,11 @@ TEST_P(EndToEndReadable, PopupListsShowTheRowUnderThePointerReadably)
     std::optional<ProgramWindow> drawWin;
     ASSERT_TRUE(waitFor(QStringLiteral("r03-canvas"), [&] { return (drawWin = drawWindow()).has_value(); }));
     ASSERT_TRUE(sizeWindow(drawWin, QStringLiteral("r03-canvas"), [&] { return drawWindow(); }));
+    // Open once its layer shows, marked as the current one.
+    ASSERT_TRUE(waitFor(QStringLiteral("r03-canvas"), [&] {
+        return countIf(grabIn(*drawWin, draw::panelColumn(drawWin->rect)), draw::isCurrentLayerRow) > 2000;
+    }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("r03-canvas")));
     shot(QStringLiteral("r03-canvas"), *drawWin);
     const QPoint blend = readable::blendBox(drawWin->rect);
     // The empty part of the layer list, which the open list covers.
