@@ -143,9 +143,9 @@ Rectangle {
                     MenuItem {
                         required property var modelData
                         objectName: "export_" + modelData.format
-                        text: modelData.text
-                        // Shown greyed for a still draft: they need frames.
+                        // Greyed for a still draft, and saying why: they need frames.
                         enabled: modelData.animation !== true || bar.animationExport
+                        text: enabled ? modelData.text : qsTr("%1 (for animations)").arg(modelData.text)
                         onTriggered: bar.exportRequested(modelData.format)
                     }
                 }

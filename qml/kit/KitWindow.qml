@@ -35,12 +35,9 @@ Window {
     // A list's row under the pointer or chosen takes the selection colour
     // with the text colour, readable in both sets.
     palette.window: KitTheme.surfaceColor
-    palette.windowText: KitTheme.textColor
     palette.base: window.baseColor
     palette.alternateBase: KitTheme.surfaceColor
-    palette.text: KitTheme.textColor
     palette.button: KitTheme.surfaceColor
-    palette.buttonText: KitTheme.textColor
     palette.brightText: KitTheme.textColor
     palette.highlight: KitTheme.selectionColor
     palette.highlightedText: KitTheme.textColor
@@ -50,6 +47,18 @@ Window {
     palette.dark: KitTheme.primaryColor
     palette.toolTipBase: KitTheme.surfaceColor
     palette.toolTipText: KitTheme.textColor
+    // Text is set group by group: a control that cannot act shows so, the
+    // rows of menus among them (a colour set for every group at once would
+    // also be the disabled one's).
+    palette.active.windowText: KitTheme.textColor
+    palette.inactive.windowText: KitTheme.textColor
+    palette.disabled.windowText: KitTheme.disabledTextColor
+    palette.active.text: KitTheme.textColor
+    palette.inactive.text: KitTheme.textColor
+    palette.disabled.text: KitTheme.disabledTextColor
+    palette.active.buttonText: KitTheme.textColor
+    palette.inactive.buttonText: KitTheme.textColor
+    palette.disabled.buttonText: KitTheme.disabledTextColor
     color: KitTheme.windowColor
     flags: framelessHelper.useQtFrameless ? (Qt.Window | Qt.FramelessWindowHint) : Qt.Window
 

@@ -2556,6 +2556,40 @@ TEST_F(DrawScreenTest, TheExportMenuOffersThePicturesPdfPsdAndTheDraftPackage)
     }
 }
 
+// The export menu of a still draft: the rows that need frames look greyed
+// beside the ones that act, and say what they are for.
+TEST_F(DrawScreenTest, TheExportMenuGreysTheAnimationRowsOfAStillDraftAndSaysWhy)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    click("exportButton");
+    QQuickItem* png = nullptr;
+    QQuickItem* gif = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        png = find("export_PNG");
+        gif = find("export_GIF");
+        return png && gif && png->isVisible() && gif->isVisible() && png->property("opacity").toReal() == 1.0;
+    }, kWaitMs));
+    EXPECT_FALSE(gif->isEnabled());
+    EXPECT_TRUE(gif->property("text").toString().contains(QStringLiteral("for animations")));
+    // The brightest pixel of a row's text: an enabled row's is the theme's
+    // text colour, a greyed one's far darker in the dark theme.
+    const auto brightest = [&](QQuickItem* row) {
+        QImage shot;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !(shot = m_draw->grabWindow()).isNull(); }, kWaitMs));
+        const QRect area = row->mapRectToScene(QRectF(0, 0, row->width(), row->height())).toRect();
+        int best = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (shot.rect().contains(x, y))
+                    best = std::max(best, qGray(shot.pixel(x, y)));
+        return best;
+    };
+    const int shown = brightest(png);
+    const int greyed = brightest(gif);
+    EXPECT_GT(shown, 200);
+    EXPECT_LT(greyed, shown - 80) << "the row that cannot act looks like one that can";
+}
+
 // The flip button mirrors the canvas: a stroke above the middle shows below it.
 TEST_F(DrawScreenTest, TheFlipButtonMirrorsTheCanvas)
 {
