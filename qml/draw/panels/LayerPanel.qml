@@ -257,12 +257,40 @@ Item {
                     }
                     return 0
                 }
+                // The open list previews each mode the pointer rests on; the
+                // one clicked is kept as one step, and a list closed without
+                // a choice puts the mode it opened with back.
+                property var previewLayer: null
+                property int previewStart: -1
+                property bool chosen: false
+                onHighlightedIndexChanged: {
+                    if (previewLayer && popup.opened && highlightedIndex >= 0)
+                        DraftLayerManager.setLayerBlendMode(previewLayer, panel.blendModes[highlightedIndex].id,
+                                                            false, false)
+                }
+                Connections {
+                    target: blendBox.popup
+                    function onAboutToShow() {
+                        var m = panel.activeLayer()
+                        blendBox.chosen = false
+                        blendBox.previewLayer = m
+                        blendBox.previewStart = panel.activeBlend
+                        if (m)
+                            DraftLayerManager.setLayerBlendMode(m, panel.activeBlend, true, false)
+                    }
+                    function onClosed() {
+                        var m = blendBox.previewLayer
+                        blendBox.previewLayer = null
+                        if (m && !blendBox.chosen)
+                            DraftLayerManager.setLayerBlendMode(m, blendBox.previewStart, false, true)
+                    }
+                }
                 onActivated: function(index) {
-                    var m = panel.activeLayer()
+                    var m = previewLayer || panel.activeLayer()
                     if (!m || index < 0)
                         return
                     var mode = panel.blendModes[index].id
-                    DraftLayerManager.setLayerBlendMode(m, mode, true, false)
+                    chosen = true
                     DraftLayerManager.setLayerBlendMode(m, mode, false, true)
                     panel.activeBlend = mode
                     panel.requestRefresh()
@@ -412,7 +440,7 @@ Item {
                     border.color: KitTheme.dividerColor
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: bgColourDialog.open()
+                        onClicked: bgColourDialog.start()
                     }
                 }
                 Text {
@@ -527,13 +555,26 @@ Item {
         anchors.centerIn: parent
     }
 
+    // The canvas follows the picker as it moves; the colour confirmed is
+    // kept as one step, and a cancel puts the colour it opened with back.
     ColorDialog {
         id: bgColourDialog
+        objectName: "layerBackgroundDialog"
+        property color startColor
         title: qsTr("Background colour")
-        selectedColor: panel.bgColor
+        function start() {
+            startColor = panel.bgColor
+            selectedColor = panel.bgColor
+            open()
+        }
+        onSelectedColorChanged: {
+            if (visible)
+                bgModel.setBgColor(selectedColor)
+        }
         onAccepted: {
             bgModel.submitBgColor(selectedColor)
             panel.bgColor = selectedColor
         }
+        onRejected: bgModel.submitBgColor(startColor)
     }
 }
