@@ -160,6 +160,9 @@ KitWindow {
             return
         }
         draftOpen = true
+        // The layer menu's reference mark is the opened draft's own.
+        DraftLayerManager.currentReferId = ""
+        DraftLayerManager.updateCurrentReferId()
         animDraft = paintView.isAnimDraft()
         frameListOpen = !animDraft && paintView.isMakeVideoOpened()
         // Setting the colour space stamps the draft as changed: only a space

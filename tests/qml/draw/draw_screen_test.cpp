@@ -1135,6 +1135,34 @@ TEST_F(DrawScreenTest, ADraftOpenedAgainWithItsUndoHistoryGoesBackWithoutAsking)
     EXPECT_TRUE(m_draw.isNull()) << "asked to save a draft with no changes";
 }
 
+// A draft saved with a reference layer opens with the layer menu's mark on
+// that layer, also in a program that has not marked any layer yet.
+TEST_F(DrawScreenTest, ADraftOpensWithItsReferenceLayerMarked)
+{
+    const QString id = newDraftId(QStringLiteral("reference"));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_NE(openDraw(id), nullptr);
+    ASSERT_TRUE(waitForProperty("draftOpen", true));
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    stroke();
+    auto* layers = orv::app::DraftLayerManager::instance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layers->activeItem() != nullptr; }, kWaitMs));
+    const QString layerId = layers->activeItem()->getId();
+    ASSERT_FALSE(layerId.isEmpty());
+    layers->activeItem()->setRefer();
+    ASSERT_EQ(layers->currentReferId(), layerId);
+    click("saveButton");
+    ASSERT_TRUE(waitForProperty("saving", false));
+    click("backButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+
+    // As in a program started afresh.
+    layers->setCurrentReferId(QString());
+    ASSERT_NE(openDraw(id), nullptr);
+    ASSERT_TRUE(waitForProperty("draftOpen", true));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return layers->currentReferId() == layerId; }, kWaitMs));
+}
+
 TEST_F(DrawScreenTest, ADraftThatCannotBeOpenedShowsAMessageAndGoesHome)
 {
     const struct {
