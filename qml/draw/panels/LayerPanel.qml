@@ -113,7 +113,10 @@ Item {
         if (a && a.getIsValid()) {
             if (!opacitySlider.pressed)
                 activeAlpha = a.getAlpha()
-            activeBlend = a.getBlendType()
+            // A previewed mode is not the layer's yet: the open list keeps
+            // its place under the pointer.
+            if (!blendBox.down)
+                activeBlend = a.getBlendType()
         }
         bgVisible = bgModel.getVisible()
         var c = bgModel.getBgColor()
@@ -263,27 +266,27 @@ Item {
                 property var previewLayer: null
                 property int previewStart: -1
                 property bool chosen: false
+                // Down from the press that opens the list until it closes;
+                // the popup itself is left to be made when first shown.
+                onDownChanged: {
+                    if (down && !previewLayer) {
+                        var m = panel.activeLayer()
+                        chosen = false
+                        previewLayer = m
+                        previewStart = panel.activeBlend
+                        if (m)
+                            DraftLayerManager.setLayerBlendMode(m, panel.activeBlend, true, false)
+                    } else if (!down && previewLayer) {
+                        var layer = previewLayer
+                        previewLayer = null
+                        if (!chosen)
+                            DraftLayerManager.setLayerBlendMode(layer, previewStart, false, true)
+                    }
+                }
                 onHighlightedIndexChanged: {
                     if (previewLayer && popup.opened && highlightedIndex >= 0)
                         DraftLayerManager.setLayerBlendMode(previewLayer, panel.blendModes[highlightedIndex].id,
                                                             false, false)
-                }
-                Connections {
-                    target: blendBox.popup
-                    function onAboutToShow() {
-                        var m = panel.activeLayer()
-                        blendBox.chosen = false
-                        blendBox.previewLayer = m
-                        blendBox.previewStart = panel.activeBlend
-                        if (m)
-                            DraftLayerManager.setLayerBlendMode(m, panel.activeBlend, true, false)
-                    }
-                    function onClosed() {
-                        var m = blendBox.previewLayer
-                        blendBox.previewLayer = null
-                        if (m && !blendBox.chosen)
-                            DraftLayerManager.setLayerBlendMode(m, blendBox.previewStart, false, true)
-                    }
                 }
                 onActivated: function(index) {
                     var m = previewLayer || panel.activeLayer()
@@ -291,6 +294,8 @@ Item {
                         return
                     var mode = panel.blendModes[index].id
                     chosen = true
+                    if (!previewLayer)
+                        DraftLayerManager.setLayerBlendMode(m, panel.activeBlend, true, false)
                     DraftLayerManager.setLayerBlendMode(m, mode, false, true)
                     panel.activeBlend = mode
                     panel.requestRefresh()
