@@ -67,6 +67,8 @@ KitWindow {
     property bool animDraft: false
     // A still draft shows its frame strip (it is being made into a GIF).
     property bool frameListOpen: false
+    // Which panels the current tool leaves in use, as the engine says.
+    property var toolAllows: ({ brush: true, size: true, opacity: true, flow: true, layers: true, anim: true })
     readonly property bool animationExport: animDraft || frameListOpen
 
     property bool canUndo: false
@@ -611,6 +613,10 @@ KitWindow {
                         window.draftOpen = false
                         window.failAndGoHome(msg)
                     }
+                    onLayoutEnableChanged: (brush, size, opacity, flow, layers, anim) => {
+                        window.toolAllows = { brush: brush, size: size, opacity: opacity, flow: flow,
+                                              layers: layers, anim: anim }
+                    }
                     onUndoRedoStateChanged: (canUndo, canRedo) => {
                         window.canUndo = canUndo
                         window.canRedo = canRedo
@@ -810,6 +816,7 @@ KitWindow {
                 anchors.bottom: parent.bottom
                 height: item ? item.implicitHeight : 0
                 active: window.draftOpen && window.animDraft && !window.leaving
+                enabled: window.toolAllows.anim
                 sourceComponent: TimelinePanel { onNotice: (text) => toast.show(text) }
             }
             Loader {
@@ -875,6 +882,9 @@ KitWindow {
                             BrushPanel {
                                 width: parent.width
                                 height: implicitHeight
+                                brushAllowed: window.toolAllows.brush
+                                sizeAllowed: window.toolAllows.size
+                                opacityAllowed: window.toolAllows.opacity
                                 brushType: window.brushKindOfTool(window.currentToolId)
                                 leaf: window.currentToolId === 13
                                 onImportReport: (message, details, failed) => {
@@ -921,7 +931,11 @@ KitWindow {
                     height: expanded ? parent.height - y : implicitHeight
                     title: qsTr("Layers")
                     iconName: "layers"
-                    LayerPanel { width: parent.width; height: layerSection.height - KitTheme.unit * 8 }
+                    LayerPanel {
+                        width: parent.width
+                        height: layerSection.height - KitTheme.unit * 8
+                        enabled: window.toolAllows.layers
+                    }
                 }
             }
 

@@ -606,6 +606,42 @@ TEST_F(DrawScreenTest, TheToolBarSwitchesTheEngineToolAndShowsItsOptions)
     ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == 3; }, kWaitMs));
 }
 
+// A tool that has no use for the brush or the layers turns their panels
+// off while it is in hand: the transform tool all of them, the fill tool all
+// but the opacity of what it pours.
+TEST_F(DrawScreenTest, PanelsTheCurrentToolCannotUseAreTurnedOff)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    // Something on the layer for the transform tool to take up.
+    ASSERT_TRUE(readyToInkBlack());
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    const QImage blank = grabDraw();
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(blank, grabDraw()) > 100; }, kWaitMs));
+    struct Case {
+        const char* tool;
+        bool brushes, size, opacity, layers;
+    };
+    const Case cases[] = {
+        {"tool_transform", false, false, false, false},
+        {"tool_fill", false, false, true, true},
+        {"tool_brush", true, true, true, true},
+    };
+    const auto on = [&](const char* name) {
+        QQuickItem* item = find(name);
+        return item && item->isEnabled();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        click(c.tool);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return on("brushList") == c.brushes && on("brushSizeSlider") == c.size
+                && on("brushOpacitySlider") == c.opacity && on("layerBlendMode") == c.layers
+                && on("layerOpacitySlider") == c.layers;
+        }, kWaitMs)) << on("brushList") << on("brushSizeSlider") << on("brushOpacitySlider") << on("layerBlendMode");
+    }
+}
+
 // The guides' panel edits the grid's size, opacity and snapping on the
 // canvas; the guide tool opened again shows the canvas's guide as it is and
 // leaves it so, rather than putting the one-point guide back.
