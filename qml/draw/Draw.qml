@@ -617,6 +617,7 @@ KitWindow {
                         window.toolAllows = { brush: brush, size: size, opacity: opacity, flow: flow,
                                               layers: layers, anim: anim }
                     }
+                    onSelectContentChanged: (hasContent) => toolOptions.selectionHasContent = hasContent
                     onUndoRedoStateChanged: (canUndo, canRedo) => {
                         window.canUndo = canUndo
                         window.canRedo = canRedo

@@ -37,6 +37,9 @@ Rectangle {
     property int guideType: 0
     // The lasso fill fills what its outline encloses, or erases it.
     property bool leafFill: true
+    // Whether the selection holds anything to take away or transform, as
+    // the engine says.
+    property bool selectionHasContent: false
 
     readonly property bool hasOptions: loader.sourceComponent !== null
 
@@ -322,8 +325,18 @@ Rectangle {
                 onMoved: { options.wandTolerance = value; options.sendSelect() }
             }
             OptionButton { text: qsTr("Invert"); onClicked: DraftToolManager.selectReverse() }
-            OptionButton { text: qsTr("Deselect"); onClicked: DraftToolManager.endSelectArea(false, false) }
-            OptionButton { text: qsTr("Transform"); onClicked: DraftToolManager.endSelectArea(true, false) }
+            OptionButton {
+                objectName: "selectDeselect"
+                text: qsTr("Deselect")
+                enabled: options.selectionHasContent
+                onClicked: DraftToolManager.endSelectArea(false, false)
+            }
+            OptionButton {
+                objectName: "selectTransform"
+                text: qsTr("Transform")
+                enabled: options.selectionHasContent
+                onClicked: DraftToolManager.endSelectArea(true, false)
+            }
         }
     }
 

@@ -642,6 +642,40 @@ TEST_F(DrawScreenTest, PanelsTheCurrentToolCannotUseAreTurnedOff)
     }
 }
 
+// The selection's Deselect and Transform are offered once a selection has
+// something in it, and no longer once it is let go.
+TEST_F(DrawScreenTest, DeselectAndTransformAreOfferedOnlyWhileTheSelectionHoldsSomething)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    ASSERT_TRUE(readyToInkBlack());
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    const QImage blank = grabDraw();
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(blank, grabDraw()) > 100; }, kWaitMs));
+    click("tool_select-rectangle");
+    QQuickItem* transform = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (transform = find("selectTransform")) && transform->isVisible(); },
+                                kWaitMs));
+    EXPECT_FALSE(transform->isEnabled());
+    EXPECT_FALSE(find("selectDeselect")->isEnabled());
+    // A rectangle dragged around the stroke.
+    const QPoint from = strokeStart() + QPoint(-40, -60);
+    const QPoint to = strokeStart() + QPoint(280, 60);
+    QTest::mousePress(m_draw, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 20; ++i) {
+        const QPoint at = from + (to - from) * i / 20;
+        QMouseEvent move(QEvent::MouseMove, at, m_draw->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(m_draw, &move);
+    }
+    QTest::mouseRelease(m_draw, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return transform->isEnabled() && find("selectDeselect")->isEnabled(); },
+                                kWaitMs));
+    click("selectDeselect");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !find("selectTransform") || !find("selectTransform")->isEnabled(); },
+                                kWaitMs));
+}
+
 // The guides' panel edits the grid's size, opacity and snapping on the
 // canvas; the guide tool opened again shows the canvas's guide as it is and
 // leaves it so, rather than putting the one-point guide back.
