@@ -70,6 +70,8 @@ KitWindow {
     property bool animDraft: false
     // A still draft shows its frame strip (it is being made into a GIF).
     property bool frameListOpen: false
+    // Which panels the current tool leaves in use, as the engine says.
+    property var toolAllows: ({ brush: true, size: true, opacity: true, flow: true, layers: true, anim: true })
     readonly property bool animationExport: animDraft || frameListOpen
 
     property bool canUndo: false
@@ -167,6 +169,9 @@ KitWindow {
             return
         }
         draftOpen = true
+        // The layer menu's reference mark is the opened draft's own.
+        DraftLayerManager.currentReferId = ""
+        DraftLayerManager.updateCurrentReferId()
         animDraft = paintView.isAnimDraft()
         frameListOpen = !animDraft && paintView.isMakeVideoOpened()
         // The draft's own space is no edit; the engine keeps it as it is.
@@ -627,6 +632,11 @@ KitWindow {
                         window.draftOpen = false
                         window.failAndGoHome(msg)
                     }
+                    onLayoutEnableChanged: (brush, size, opacity, flow, layers, anim) => {
+                        window.toolAllows = { brush: brush, size: size, opacity: opacity, flow: flow,
+                                              layers: layers, anim: anim }
+                    }
+                    onSelectContentChanged: (hasContent) => toolOptions.selectionHasContent = hasContent
                     onUndoRedoStateChanged: (canUndo, canRedo) => {
                         window.canUndo = canUndo
                         window.canRedo = canRedo
@@ -831,6 +841,7 @@ KitWindow {
                 anchors.bottom: parent.bottom
                 height: item ? item.implicitHeight : 0
                 active: window.draftOpen && window.animDraft && !window.leaving
+                enabled: window.toolAllows.anim
                 sourceComponent: TimelinePanel { onNotice: (text) => toast.show(text) }
             }
             Loader {
@@ -896,6 +907,9 @@ KitWindow {
                             BrushPanel {
                                 width: parent.width
                                 height: implicitHeight
+                                brushAllowed: window.toolAllows.brush
+                                sizeAllowed: window.toolAllows.size
+                                opacityAllowed: window.toolAllows.opacity
                                 brushType: window.brushKindOfTool(window.currentToolId)
                                 leaf: window.currentToolId === 13
                                 onImportReport: (message, details, failed) => {
@@ -942,7 +956,11 @@ KitWindow {
                     height: expanded ? parent.height - y : implicitHeight
                     title: qsTr("Layers")
                     iconName: "layers"
-                    LayerPanel { width: parent.width; height: layerSection.height - KitTheme.unit * 8 }
+                    LayerPanel {
+                        width: parent.width
+                        height: layerSection.height - KitTheme.unit * 8
+                        enabled: window.toolAllows.layers
+                    }
                 }
             }
 

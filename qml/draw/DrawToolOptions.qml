@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
@@ -36,6 +37,9 @@ Rectangle {
     property int guideType: 0
     // The lasso fill fills what its outline encloses, or erases it.
     property bool leafFill: true
+    // Whether the selection holds anything to take away or transform, as
+    // the engine says.
+    property bool selectionHasContent: false
 
     readonly property bool hasOptions: loader.sourceComponent !== null
 
@@ -92,11 +96,48 @@ Rectangle {
     }
     function sendGuides() {
         guideParams.type = guideType
-        guideParams.openAssist = true
         DraftToolManager.setAssistLineParams(guideParams)
     }
+    // The draft's own guide is shown as it was stored: each type is asked
+    // of the view in turn, and only the type the view shows fills in the
+    // opacity, which is marked unset before. Without a guide of its own the
+    // draft gets the panel's.
+    function openGuides() {
+        // The view's answer for its own type carries its snapping too.
+        const snap = guideParams.openAssist
+        for (let t = 0; t <= 4; ++t) {
+            guideParams.type = t
+            const before = guideParams.alpha
+            guideParams.alpha = -1
+            guideParams.updateParams()
+            if (guideParams.alpha >= 0) {
+                guideType = t
+                return
+            }
+            guideParams.alpha = before
+        }
+        guideParams.openAssist = snap
+        sendGuides()
+    }
+    // A guide type chosen shows the view's values for it where it has them.
+    function chooseGuideType(t) {
+        guideType = t
+        guideParams.type = t
+        guideParams.updateParams()
+        sendGuides()
+    }
 
-    AssistLineParamsModel { id: guideParams }
+    // A new guide snaps drawing to it.
+    AssistLineParamsModel { id: guideParams; openAssist: true }
+    ColorDialog {
+        id: guideColourDialog
+        title: qsTr("Guide colour")
+        selectedColor: guideParams.color
+        onAccepted: {
+            guideParams.color = selectedColor
+            options.sendGuides()
+        }
+    }
 
     component OptionLabel: KitText {
         color: KitTheme.secondaryTextColor
@@ -284,8 +325,18 @@ Rectangle {
                 onMoved: { options.wandTolerance = value; options.sendSelect() }
             }
             OptionButton { text: qsTr("Invert"); onClicked: DraftToolManager.selectReverse() }
-            OptionButton { text: qsTr("Deselect"); onClicked: DraftToolManager.endSelectArea(false, false) }
-            OptionButton { text: qsTr("Transform"); onClicked: DraftToolManager.endSelectArea(true, false) }
+            OptionButton {
+                objectName: "selectDeselect"
+                text: qsTr("Deselect")
+                enabled: options.selectionHasContent
+                onClicked: DraftToolManager.endSelectArea(false, false)
+            }
+            OptionButton {
+                objectName: "selectTransform"
+                text: qsTr("Transform")
+                enabled: options.selectionHasContent
+                onClicked: DraftToolManager.endSelectArea(true, false)
+            }
         }
     }
 
@@ -432,10 +483,14 @@ Rectangle {
         id: guideOptions
         RowLayout {
             spacing: KitTheme.unit * 2
-            Component.onCompleted: options.sendGuides()
-            Choice {
+            readonly property bool isGrid: options.guideType >= 3
+            Component.onCompleted: options.openGuides()
+            KitComboBox {
                 objectName: "guideType"
-                value: options.guideType
+                textRole: "text"
+                valueRole: "value"
+                focusPolicy: Qt.NoFocus
+                Layout.alignment: Qt.AlignVCenter
                 model: [
                     { text: qsTr("One-point perspective"), value: 0 },
                     { text: qsTr("Two-point perspective"), value: 1 },
@@ -443,7 +498,76 @@ Rectangle {
                     { text: qsTr("Isometric"), value: 3 },
                     { text: qsTr("Grid"), value: 4 }
                 ]
-                onChosen: (value) => { options.guideType = value; options.sendGuides() }
+                // The types are numbered as listed.
+                currentIndex: options.guideType
+                onActivated: options.chooseGuideType(currentValue)
+            }
+            KitCheckBox {
+                objectName: "guideSnap"
+                text: qsTr("Snap")
+                focusPolicy: Qt.NoFocus
+                checked: guideParams.openAssist
+                onToggled: { guideParams.openAssist = checked; options.sendGuides() }
+                Layout.alignment: Qt.AlignVCenter
+            }
+            Rectangle {
+                objectName: "guideColour"
+                implicitWidth: KitTheme.unit * 7
+                implicitHeight: KitTheme.unit * 7
+                radius: KitTheme.radius
+                color: Qt.rgba(guideParams.color.r, guideParams.color.g, guideParams.color.b, 1)
+                border.width: 1
+                border.color: KitTheme.dividerColor
+                Layout.alignment: Qt.AlignVCenter
+                MouseArea { anchors.fill: parent; onClicked: guideColourDialog.open() }
+            }
+            OptionLabel { text: qsTr("Opacity") }
+            KitSlider {
+                objectName: "guideOpacity"
+                implicitWidth: KitTheme.unit * 20
+                from: 0; to: 1; stepSize: 0.05
+                focusPolicy: Qt.NoFocus
+                value: guideParams.alpha
+                onMoved: { guideParams.alpha = value; options.sendGuides() }
+                Layout.alignment: Qt.AlignVCenter
+            }
+            OptionLabel { visible: isGrid; text: qsTr("Thickness") }
+            KitSlider {
+                objectName: "guideThickness"
+                visible: isGrid
+                implicitWidth: KitTheme.unit * 20
+                from: 0.1; to: 10; stepSize: 0.1
+                focusPolicy: Qt.NoFocus
+                value: guideParams.thick
+                onMoved: { guideParams.thick = value; options.sendGuides() }
+                Layout.alignment: Qt.AlignVCenter
+            }
+            OptionLabel { visible: isGrid; text: qsTr("Size") }
+            KitSpinBox {
+                objectName: "guideSize"
+                visible: isGrid
+                implicitWidth: KitTheme.unit * 26
+                from: 1; to: 2000
+                focusPolicy: Qt.NoFocus
+                value: Math.round(guideParams.size)
+                onValueModified: { guideParams.size = value; options.sendGuides() }
+                Layout.alignment: Qt.AlignVCenter
+            }
+            KitComboBox {
+                objectName: "guideSizeUnit"
+                visible: isGrid
+                textRole: "text"
+                valueRole: "value"
+                focusPolicy: Qt.NoFocus
+                implicitWidth: KitTheme.unit * 18
+                model: [
+                    { text: qsTr("px"), value: 0 },
+                    { text: qsTr("cm"), value: 1 },
+                    { text: qsTr("mm"), value: 2 }
+                ]
+                currentIndex: guideParams.sizeUnit
+                onActivated: { guideParams.sizeUnit = currentValue; options.sendGuides() }
+                Layout.alignment: Qt.AlignVCenter
             }
             OptionButton { text: qsTr("Reset rotation"); onClicked: DraftToolManager.resetAssistLineRotation() }
             OptionButton { text: qsTr("Done"); highlighted: true; onClicked: DraftToolManager.endAssistLine(true) }

@@ -151,6 +151,7 @@ public:
         bool magneticsEnable() override { return true; }
         bool snappingEnable() override { return true; }
         bool canUndoRedoWhenReopen() override { return false; }
+        bool isUndoRedoNoticeEnabled() override { return false; }
         bool canDiscardWhenExit() override { return false; }
         int undoRedoCacheSize() override { return 2; }
         int line2ShapeDelayMs() override { return 800; }

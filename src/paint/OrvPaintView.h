@@ -141,6 +141,9 @@ public:
         void onLayoutEnableChanged(bool brushEnable, bool brushSizeEnable, bool brushOpacityEnable,
                                    bool brushFlowEnable, bool layerEnable, bool animEnable) override;
         void onUndoRedoStateChanged(bool canUndo, bool canRedo) override;
+        // The undo and redo buttons already show each step; a toast for
+        // every one would only cover the canvas.
+        bool isUndoRedoNoticeEnabled() override { return false; }
         void onFilterStateChanged(bool on) override;
         void onChangeCanvas(int width, int height, bool keepRatio, bool snap) override;
         void onCurrentToolIdChanged(int toolId) override;

@@ -45,6 +45,11 @@ Item {
     property var brushes: []
     property var recentIds: BrushRecents.ids(brushType)
     property bool showSettings: false
+    // What the current tool lets the person change: the brush (its list
+    // and settings, flow among them), its size and its opacity.
+    property bool brushAllowed: true
+    property bool sizeAllowed: true
+    property bool opacityAllowed: true
     // Bumped when the engine changed the current brush behind its
     // properties; the sliders read it again.
     property int revision: 0
@@ -253,6 +258,7 @@ Item {
 
         RowLayout {
             Layout.fillWidth: true
+            enabled: root.brushAllowed
             spacing: KitTheme.unit
 
             Text {
@@ -287,6 +293,7 @@ Item {
         ListView {
             id: packageTabs
             objectName: "brushPackageTabs"
+            enabled: root.brushAllowed
             Layout.fillWidth: true
             Layout.preferredHeight: KitTheme.unit * 7
             visible: !root.showSettings
@@ -325,6 +332,7 @@ Item {
         ListView {
             id: brushList
             objectName: "brushList"
+            enabled: root.brushAllowed
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: !root.showSettings
@@ -405,6 +413,7 @@ Item {
         Loader {
             id: settings
             objectName: "brushSettingsLoader"
+            enabled: root.brushAllowed
             Layout.fillWidth: true
             Layout.fillHeight: true
             active: root.showSettings
@@ -422,7 +431,7 @@ Item {
             objectName: "brushSizeSlider"
             Layout.fillWidth: true
             text: qsTr("Size")
-            enabled: root.currentBrush !== null && root.maxSize > root.minSize
+            enabled: root.sizeAllowed && root.currentBrush !== null && root.maxSize > root.minSize
             value: root.sizeToPosition(root.brushSize)
             format: function (v) { return root.brushSize.toFixed(root.brushSize < 10 ? 1 : 0) + " px" }
             onMoved: (position) => BrushManager.setBrushWidth(root.currentBrush, root.positionToSize(position),
@@ -435,7 +444,7 @@ Item {
             objectName: "brushOpacitySlider"
             Layout.fillWidth: true
             text: qsTr("Opacity")
-            enabled: root.currentBrush !== null
+            enabled: root.opacityAllowed && root.currentBrush !== null
             value: root.currentBrush ? (root.revision, root.currentBrush.alpha) : 0
             onMoved: (v) => BrushManager.setBrushDiffParamValue(root.currentBrush, v, root.brushType, 2)
         }

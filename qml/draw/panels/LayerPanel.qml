@@ -113,7 +113,10 @@ Item {
         if (a && a.getIsValid()) {
             if (!opacitySlider.pressed)
                 activeAlpha = a.getAlpha()
-            activeBlend = a.getBlendType()
+            // A previewed mode is not the layer's yet: the open list keeps
+            // its place under the pointer.
+            if (!blendBox.down)
+                activeBlend = a.getBlendType()
         }
         bgVisible = bgModel.getVisible()
         var c = bgModel.getBgColor()
@@ -257,12 +260,42 @@ Item {
                     }
                     return 0
                 }
+                // The open list previews each mode the pointer rests on; the
+                // one clicked is kept as one step, and a list closed without
+                // a choice puts the mode it opened with back.
+                property var previewLayer: null
+                property int previewStart: -1
+                property bool chosen: false
+                // Down from the press that opens the list until it closes;
+                // the popup itself is left to be made when first shown.
+                onDownChanged: {
+                    if (down && !previewLayer) {
+                        var m = panel.activeLayer()
+                        chosen = false
+                        previewLayer = m
+                        previewStart = panel.activeBlend
+                        if (m)
+                            DraftLayerManager.setLayerBlendMode(m, panel.activeBlend, true, false)
+                    } else if (!down && previewLayer) {
+                        var layer = previewLayer
+                        previewLayer = null
+                        if (!chosen)
+                            DraftLayerManager.setLayerBlendMode(layer, previewStart, false, true)
+                    }
+                }
+                onHighlightedIndexChanged: {
+                    if (previewLayer && popup.opened && highlightedIndex >= 0)
+                        DraftLayerManager.setLayerBlendMode(previewLayer, panel.blendModes[highlightedIndex].id,
+                                                            false, false)
+                }
                 onActivated: function(index) {
-                    var m = panel.activeLayer()
+                    var m = previewLayer || panel.activeLayer()
                     if (!m || index < 0)
                         return
                     var mode = panel.blendModes[index].id
-                    DraftLayerManager.setLayerBlendMode(m, mode, true, false)
+                    chosen = true
+                    if (!previewLayer)
+                        DraftLayerManager.setLayerBlendMode(m, panel.activeBlend, true, false)
                     DraftLayerManager.setLayerBlendMode(m, mode, false, true)
                     panel.activeBlend = mode
                     panel.requestRefresh()
@@ -412,7 +445,7 @@ Item {
                     border.color: KitTheme.dividerColor
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: bgColourDialog.open()
+                        onClicked: bgColourDialog.start()
                     }
                 }
                 Text {
@@ -527,13 +560,26 @@ Item {
         anchors.centerIn: parent
     }
 
+    // The canvas follows the picker as it moves; the colour confirmed is
+    // kept as one step, and a cancel puts the colour it opened with back.
     ColorDialog {
         id: bgColourDialog
+        objectName: "layerBackgroundDialog"
+        property color startColor
         title: qsTr("Background colour")
-        selectedColor: panel.bgColor
+        function start() {
+            startColor = panel.bgColor
+            selectedColor = panel.bgColor
+            open()
+        }
+        onSelectedColorChanged: {
+            if (visible)
+                bgModel.setBgColor(selectedColor)
+        }
         onAccepted: {
             bgModel.submitBgColor(selectedColor)
             panel.bgColor = selectedColor
         }
+        onRejected: bgModel.submitBgColor(startColor)
     }
 }

@@ -739,14 +739,22 @@ Rectangle {
                         }
                         if (AnimTrackManager.playing)
                             AnimTrackManager.stopPlay()
+                        scrubbing(true)
                         follow(mouse.x)
                     }
                     onPositionChanged: (mouse) => {
                         if (pressed && panel.dragFrame >= 0)
                             follow(mouse.x)
                     }
-                    onReleased: panel.dragFrame = -1
-                    onCanceled: panel.dragFrame = -1
+                    onReleased: { panel.dragFrame = -1; scrubbing(false) }
+                    onCanceled: { panel.dragFrame = -1; scrubbing(false) }
+                    // The frames passed while scrubbing are drawn without
+                    // their onion skins, which come back where it stops.
+                    function scrubbing(on) {
+                        const canvas = DraftPaintManager.paintView()
+                        if (canvas)
+                            canvas.setDragPlaying(on)
+                    }
                 }
 
                 // The play range set from the frame under the pointer.

@@ -22,6 +22,7 @@
 #include <EngineServices.h>
 #include <OrvEngine.h>
 #include <AnimController.h>
+#include <AssistLineParams.h>
 #include <OrvGLView.h>
 #include <PaintContext.h>
 #include <TaskQueueThread.h>
@@ -348,6 +349,27 @@ protected:
 
     QImage grabDraw() { return m_draw->grabWindow(); }
 
+    // Opens a list of choices by a click and clicks its entry.
+    bool chooseEntry(const char* objectName, int index)
+    {
+        QQuickItem* box = find(objectName);
+        if (!box || !box->isVisible())
+            return false;
+        click(box);
+        auto* popup = box->property("popup").value<QObject*>();
+        if (!popup || !QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, kWaitMs))
+            return false;
+        auto* list = popup->property("contentItem").value<QQuickItem*>();
+        QQuickItem* entry = nullptr;
+        if (!QTest::qWaitFor([&] {
+                QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+                return entry && entry->isVisible() && entry->height() > 0;
+            }, kWaitMs))
+            return false;
+        click(entry);
+        return QTest::qWaitFor([&] { return !popup->property("opened").toBool(); }, kWaitMs);
+    }
+
     // A key as a person presses it: in the window that has the keyboard,
     // which the window shortcuts need.
     bool pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -582,6 +604,132 @@ TEST_F(DrawScreenTest, TheToolBarSwitchesTheEngineToolAndShowsItsOptions)
     // Letters choose tools too.
     ASSERT_TRUE(pressKey(Qt::Key_E));
     ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == 3; }, kWaitMs));
+}
+
+// A tool that has no use for the brush or the layers turns their panels
+// off while it is in hand: the transform tool all of them, the fill tool all
+// but the opacity of what it pours.
+TEST_F(DrawScreenTest, PanelsTheCurrentToolCannotUseAreTurnedOff)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    // Something on the layer for the transform tool to take up.
+    ASSERT_TRUE(readyToInkBlack());
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    const QImage blank = grabDraw();
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(blank, grabDraw()) > 100; }, kWaitMs));
+    struct Case {
+        const char* tool;
+        bool brushes, size, opacity, layers;
+    };
+    const Case cases[] = {
+        {"tool_transform", false, false, false, false},
+        {"tool_fill", false, false, true, true},
+        {"tool_brush", true, true, true, true},
+    };
+    const auto on = [&](const char* name) {
+        QQuickItem* item = find(name);
+        return item && item->isEnabled();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        click(c.tool);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return on("brushList") == c.brushes && on("brushSizeSlider") == c.size
+                && on("brushOpacitySlider") == c.opacity && on("layerBlendMode") == c.layers
+                && on("layerOpacitySlider") == c.layers;
+        }, kWaitMs)) << on("brushList") << on("brushSizeSlider") << on("brushOpacitySlider") << on("layerBlendMode");
+    }
+}
+
+// The selection's Deselect and Transform are offered once a selection has
+// something in it, and no longer once it is let go.
+TEST_F(DrawScreenTest, DeselectAndTransformAreOfferedOnlyWhileTheSelectionHoldsSomething)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    ASSERT_TRUE(readyToInkBlack());
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    const QImage blank = grabDraw();
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(blank, grabDraw()) > 100; }, kWaitMs));
+    click("tool_select-rectangle");
+    QQuickItem* transform = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (transform = find("selectTransform")) && transform->isVisible(); },
+                                kWaitMs));
+    EXPECT_FALSE(transform->isEnabled());
+    EXPECT_FALSE(find("selectDeselect")->isEnabled());
+    // A rectangle dragged around the stroke.
+    const QPoint from = strokeStart() + QPoint(-40, -60);
+    const QPoint to = strokeStart() + QPoint(280, 60);
+    QTest::mousePress(m_draw, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 20; ++i) {
+        const QPoint at = from + (to - from) * i / 20;
+        QMouseEvent move(QEvent::MouseMove, at, m_draw->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(m_draw, &move);
+    }
+    QTest::mouseRelease(m_draw, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return transform->isEnabled() && find("selectDeselect")->isEnabled(); },
+                                kWaitMs));
+    click("selectDeselect");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !find("selectTransform") || !find("selectTransform")->isEnabled(); },
+                                kWaitMs));
+}
+
+// The guides' panel edits the grid's size, opacity and snapping on the
+// canvas; the guide tool opened again shows the canvas's guide as it is and
+// leaves it so, rather than putting the one-point guide back.
+TEST_F(DrawScreenTest, TheGuidePanelEditsTheGuideAndOpeningItAgainKeepsTheCanvasGuide)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    OrvPaint* view = orv::app::PaintCommonManager::instance()->getPaint();
+    ASSERT_NE(view, nullptr);
+    const auto guide = [view] {
+        AssistLineParams p;
+        view->getAssistLineParams(&p);
+        return p;
+    };
+    click("tool_guides");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("guideType") && find("guideType")->isVisible(); }, kWaitMs));
+    // A canvas without a guide gets one that drawing snaps to.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guide().type == 0 && guide().openAssist; }, kWaitMs));
+
+    ASSERT_TRUE(chooseEntry("guideType", 4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guide().type == 4; }, kWaitMs));
+    QQuickItem* size = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (size = find("guideSize")) && size->isVisible(); }, kWaitMs));
+    EXPECT_EQ(size->property("value").toInt(), 40);
+    auto* up = size->property("up").value<QObject*>();
+    ASSERT_NE(up, nullptr);
+    click(up->property("indicator").value<QQuickItem*>());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::lround(guide().gridSize) == 41; }, kWaitMs));
+    // Three quarters along the opacity track.
+    QQuickItem* opacity = find("guideOpacity");
+    ASSERT_TRUE(opacity && opacity->isVisible());
+    const qreal along = opacity->property("leftPadding").toReal()
+        + 0.75 * opacity->property("availableWidth").toReal();
+    QTest::mouseClick(m_draw, Qt::LeftButton, Qt::NoModifier,
+                      opacity->mapToScene(QPointF(along, opacity->height() / 2)).toPoint());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(guide().gridAlpha - 0.75f) < 0.06f; }, kWaitMs));
+    click("guideSnap");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !guide().openAssist; }, kWaitMs));
+    ASSERT_TRUE(chooseEntry("guideSizeUnit", 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guide().gridSizeUnit == 2; }, kWaitMs));
+
+    // Away to the brush and back: the panel reads the canvas's grid.
+    click("tool_brush");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !find("guideType") || !find("guideType")->isVisible(); }, kWaitMs));
+    click("tool_guides");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("guideSize") && find("guideSize")->isVisible(); }, kWaitMs));
+    EXPECT_EQ(find("guideType")->property("currentIndex").toInt(), 4);
+    EXPECT_EQ(find("guideSize")->property("value").toInt(), 41);
+    EXPECT_FALSE(find("guideSnap")->property("checked").toBool());
+    EXPECT_EQ(find("guideSizeUnit")->property("currentIndex").toInt(), 2);
+    EXPECT_NEAR(find("guideOpacity")->property("value").toReal(), 0.75, 0.06);
+    const AssistLineParams kept = guide();
+    EXPECT_EQ(kept.type, 4);
+    EXPECT_EQ(std::lround(kept.gridSize), 41);
+    EXPECT_FALSE(kept.openAssist);
 }
 
 TEST_F(DrawScreenTest, TheFiltersMenuOpensTheChosenFilter)
@@ -1103,6 +1251,34 @@ TEST_F(DrawScreenTest, ADraftOpenedAgainWithItsUndoHistoryGoesBackWithoutAsking)
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull() || dialog->property("opened").toBool(); }, kWaitMs));
     EXPECT_TRUE(m_draw.isNull()) << "asked to save a draft with no changes";
+}
+
+// A draft saved with a reference layer opens with the layer menu's mark on
+// that layer, also in a program that has not marked any layer yet.
+TEST_F(DrawScreenTest, ADraftOpensWithItsReferenceLayerMarked)
+{
+    const QString id = newDraftId(QStringLiteral("reference"));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_NE(openDraw(id), nullptr);
+    ASSERT_TRUE(waitForProperty("draftOpen", true));
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    stroke();
+    auto* layers = orv::app::DraftLayerManager::instance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layers->activeItem() != nullptr; }, kWaitMs));
+    const QString layerId = layers->activeItem()->getId();
+    ASSERT_FALSE(layerId.isEmpty());
+    layers->activeItem()->setRefer();
+    ASSERT_EQ(layers->currentReferId(), layerId);
+    click("saveButton");
+    ASSERT_TRUE(waitForProperty("saving", false));
+    click("backButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+
+    // As in a program started afresh.
+    layers->setCurrentReferId(QString());
+    ASSERT_NE(openDraw(id), nullptr);
+    ASSERT_TRUE(waitForProperty("draftOpen", true));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return layers->currentReferId() == layerId; }, kWaitMs));
 }
 
 TEST_F(DrawScreenTest, ADraftThatCannotBeOpenedShowsAMessageAndGoesHome)

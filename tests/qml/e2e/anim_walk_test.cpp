@@ -829,6 +829,56 @@ TEST_F(AnimatorWalk, ARecordingShowsWhereItLandsAndKeepsItsFirstSecond)
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
+// The play head held on the ruler scrubs the frames: the canvas shows each
+// frame alone, without the onion skin of its neighbours, and the skin comes
+// back once the head is let go.
+TEST_F(AnimatorWalk, TheOnionSkinHidesWhileThePlayHeadIsScrubbedAndComesBackWhenLetGo)
+{
+    start();
+    ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
+    std::optional<ProgramWindow> homeWin;
+    std::optional<ProgramWindow> drawWin = newAnimation(homeWin);
+    ASSERT_TRUE(drawWin.has_value());
+    ASSERT_GE(drawWin->rect.width(), 1440) << "the layout below expects the window's own size";
+    ASSERT_TRUE(waitFor(QStringLiteral("o01-timeline"), [&] {
+        return shareOf(grabIn(*drawWin, anim::busyCardLeft), isPaper) == 1.0
+            && shareOf(grabIn(*drawWin, anim::cell(0, 0)), isPaper) > 0.5;
+    }));
+    moveTo(*drawWin, draw::restingPoint);
+    drag(*drawWin, anim::firstFrom, anim::firstTo);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("o01-frame1"),
+                        [&] { return shareOf(grabIn(*drawWin, anim::firstCovers), isDark) > 0.95; }));
+    click(*drawWin, anim::addFrameButton);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("o01-frame2-onion"), [&] {
+        return shareOf(grabIn(*drawWin, anim::firstCovers), isBluish) > 0.95
+            && countIf(grabIn(*drawWin, anim::cell(0, 1)), isPaper) > 100;
+    }));
+    shot(QStringLiteral("o01-frame2-onion"), *drawWin);
+
+    // Held on the ruler over the second frame and moved along it: the empty
+    // frame shows alone.
+    const QPoint held = anim::rulerAt(1) + drawWin->rect.topLeft();
+    xdo(QStringList{QStringLiteral("mousemove")} + numbers({held.x() - 10, held.y()})
+        + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int dx = -8; dx <= 10; dx += 2)
+        xdo(QStringList{QStringLiteral("mousemove")} + numbers({held.x() + dx, held.y()}));
+    const bool alone = waitFor(QStringLiteral("o02-scrubbing"),
+                               [&] { return shareOf(grabIn(*drawWin, anim::firstCovers), isPaper) > 0.95; });
+    shot(QStringLiteral("o02-scrubbing"), *drawWin);
+    xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+    ASSERT_TRUE(alone) << "the onion skin stays on the canvas while the head is scrubbed";
+
+    // Let go: the skin of the first frame is back under the second.
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("o03-let-go"),
+                        [&] { return shareOf(grabIn(*drawWin, anim::firstCovers), isBluish) > 0.95; }));
+    shot(QStringLiteral("o03-let-go"), *drawWin);
+    keepHangReports();
+    EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
 // A still draft's frame strip: a sound recorded with its record button
 // lands at the play position, is placed, and is trimmed by dragging its
 // right and then its left edge, each drag one step that undo takes back.

@@ -131,6 +131,27 @@ QRect mapped(const QRect& part, const QRect& fromPaper, const QRect& toPaper)
                  int(part.height() * sy));
 }
 
+// The layers panel at the foot of the panel column: its blend list, the
+// entry of "Lighten" in it (separators are not entries) and the
+// background's colour swatch.
+namespace layers {
+inline QPoint blendBox(const QRect& window) { return {draw::panelLeft(window) + 144, window.height() - 337}; }
+// The open list runs down from the top of the window, 40 px an entry, while
+// the layer's mode is the first.
+inline QPoint lightenEntry(const QRect& window) { return {draw::panelLeft(window) + 100, 25 + 40 * 7}; }
+// The entry under the pointer shows light.
+inline QRect lightenRow(const QRect& window) { return {draw::panelLeft(window) + 60, 25 + 40 * 7 - 12, 150, 24}; }
+// The layer's opacity slider below the list's box, which the open list covers.
+inline QRect opacityRow(const QRect& window) { return {draw::panelLeft(window) + 40, window.height() - 305, 200, 24}; }
+inline QPoint backgroundSwatch(const QRect& window) { return {draw::panelLeft(window) + 61, window.height() - 105}; }
+// The colour dialog over the canvas: a red near the top of its field, its
+// buttons; and paper left of it, clear of the stroke.
+const QPoint pickerRed(726, 238);
+const QPoint pickerOk(726, 719);
+const QPoint pickerCancel(838, 719);
+const QRect paperBesidePicker(130, 450, 350, 300);
+} // namespace layers
+
 class EndToEndTools : public EndToEndTest {
 protected:
     // Starts the program and opens a new 800 x 600 canvas from the home, as
@@ -571,6 +592,106 @@ TEST_F(EndToEndTools, TheEraserPanelShowsAndSizesTheEraserInUse)
     ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("e10-eraser-again")));
     EXPECT_NEAR(lastErase(), secondErase, 4);
     shot(QStringLiteral("e10-eraser-again"), *drawWin);
+    keepHangReports();
+    const QStringList warnings = qmlWarnings();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// The layers panel previews what its choices would do before they are
+// taken: each blend mode the list's highlight rests on shows on the canvas,
+// a list closed without a choice leaves the mode as it was, and a chosen
+// mode is one undo step; the background follows the colour picker as it
+// moves, and a cancelled picker puts the colour back.
+TEST_F(EndToEndTools, BlendModesAndTheBackgroundColourArePreviewedOnTheCanvasBeforeTheyAreTaken)
+{
+    std::optional<ProgramWindow> homeWin;
+    std::optional<ProgramWindow> drawWin;
+    startOnNewCanvas(QStringLiteral("p"), homeWin, drawWin);
+    if (HasFatalFailure())
+        return;
+    drag(*drawWin, draw::firstFrom, draw::firstTo);
+    moveTo(*drawWin, draw::restingPoint);
+    const auto strokeShows = [&] { return shareOf(grabIn(*drawWin, draw::firstCovers), isDark) > 0.95; };
+    const auto strokeHidden = [&] { return shareOf(grabIn(*drawWin, draw::firstCovers), isPaper) > 0.95; };
+    ASSERT_TRUE(waitFor(QStringLiteral("p04-stroke"), strokeShows));
+    shot(QStringLiteral("p04-stroke"), *drawWin);
+
+    // The list opened and the pointer resting on "Lighten": a black stroke
+    // lightening white paper leaves the paper.
+    const QImage closedList = grab(drawWin->rect);
+    ASSERT_TRUE(actUntil(QStringLiteral("p05-blend-list"), [&] { click(*drawWin, layers::blendBox(drawWin->rect)); },
+                         [&] { return differingPixels(grab(drawWin->rect), closedList, 8) > 5000; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("p05-blend-list")));
+    moveTo(*drawWin, layers::lightenEntry(drawWin->rect));
+    const auto onLighten = [&] { return shareOf(grabIn(*drawWin, layers::lightenRow(drawWin->rect)), isPaper) > 0.5; };
+    ASSERT_TRUE(waitFor(QStringLiteral("p05-previewing-lighten"), [&] { return onLighten() && strokeHidden(); }))
+        << "the mode under the list's highlight does not show on the canvas";
+    shot(QStringLiteral("p05-previewing-lighten"), *drawWin);
+
+    // Closed without a choice: the stroke shows as before.
+    keys(*drawWin, {QStringLiteral("Escape")});
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("p06-list-closed"), strokeShows));
+    const QImage rowBefore = closedList.copy(layers::opacityRow(drawWin->rect));
+    ASSERT_TRUE(waitFor(QStringLiteral("p06-list-closed"), [&] {
+        return differingPixels(grabIn(*drawWin, layers::opacityRow(drawWin->rect)), rowBefore, 8) < 100;
+    }));
+    shot(QStringLiteral("p06-list-closed"), *drawWin);
+
+    // Chosen: the mode stays; one undo takes it back.
+    ASSERT_TRUE(actUntil(QStringLiteral("p07-blend-chosen"), [&] { click(*drawWin, layers::blendBox(drawWin->rect)); },
+                         [&] { return differingPixels(grab(drawWin->rect), closedList, 8) > 5000; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("p07-blend-chosen")));
+    moveTo(*drawWin, layers::lightenEntry(drawWin->rect));
+    ASSERT_TRUE(waitFor(QStringLiteral("p07-blend-chosen"), [&] { return onLighten() && strokeHidden(); }));
+    click(*drawWin, layers::lightenEntry(drawWin->rect));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("p07-blend-chosen"), [&] {
+        return differingPixels(grabIn(*drawWin, layers::opacityRow(drawWin->rect)), rowBefore, 8) < 100;
+    }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("p07-blend-chosen")));
+    EXPECT_TRUE(strokeHidden());
+    shot(QStringLiteral("p07-blend-chosen"), *drawWin);
+    keys(*drawWin, {QStringLiteral("ctrl+z")});
+    ASSERT_TRUE(waitFor(QStringLiteral("p08-blend-undone"), strokeShows));
+    shot(QStringLiteral("p08-blend-undone"), *drawWin);
+
+    // The background's picker: the paper takes the colour as the picker
+    // moves, before it is confirmed.
+    const QImage noDialog = grab(drawWin->rect);
+    ASSERT_TRUE(actUntil(QStringLiteral("p09-picker"), [&] { click(*drawWin, layers::backgroundSwatch(drawWin->rect)); },
+                         [&] { return differingPixels(grab(drawWin->rect), noDialog, 8) > 20000; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("p09-picker")));
+    const auto paperIs = [&](const PixelTest& test) {
+        return shareOf(grabIn(*drawWin, layers::paperBesidePicker), test) > 0.95;
+    };
+    ASSERT_TRUE(paperIs(isPaper));
+    click(*drawWin, layers::pickerRed);
+    ASSERT_TRUE(waitFor(QStringLiteral("p09-picker-red"), [&] { return paperIs(isRed); }))
+        << "the paper does not follow the picker before the colour is confirmed";
+    shot(QStringLiteral("p09-picker-red"), *drawWin);
+    // Cancelled: the paper is white again.
+    click(*drawWin, layers::pickerCancel);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("p10-picker-cancelled"), [&] { return paperIs(isPaper); }));
+    shot(QStringLiteral("p10-picker-cancelled"), *drawWin);
+
+    // Confirmed: the red stays, and one undo takes it away.
+    ASSERT_TRUE(actUntil(QStringLiteral("p11-picker-confirmed"),
+                         [&] { click(*drawWin, layers::backgroundSwatch(drawWin->rect)); },
+                         [&] { return differingPixels(grab(drawWin->rect), noDialog, 8) > 20000; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("p11-picker-confirmed")));
+    click(*drawWin, layers::pickerRed);
+    ASSERT_TRUE(waitFor(QStringLiteral("p11-picker-confirmed"), [&] { return paperIs(isRed); }));
+    click(*drawWin, layers::pickerOk);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("p11-picker-confirmed"), [&] {
+        return paperIs(isRed) && shareOf(grabIn(*drawWin, draw::firstCovers), isDark) > 0.95;
+    }));
+    shot(QStringLiteral("p11-picker-confirmed"), *drawWin);
+    keys(*drawWin, {QStringLiteral("ctrl+z")});
+    ASSERT_TRUE(waitFor(QStringLiteral("p12-colour-undone"), [&] { return paperIs(isPaper); }));
+    shot(QStringLiteral("p12-colour-undone"), *drawWin);
     keepHangReports();
     const QStringList warnings = qmlWarnings();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();

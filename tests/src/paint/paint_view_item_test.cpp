@@ -301,6 +301,7 @@ TEST(PaintViewCallbacksTest, SettingsAnswersAndFixedValues)
     EXPECT_EQ(cb->onionSkinBeforeColor() >> 24, 0xFFu);
     EXPECT_EQ(cb->onionSkinAfterColor() >> 24, 0xFFu);
     EXPECT_NE(cb->pressValues(), nullptr);
+    EXPECT_FALSE(cb->isUndoRedoNoticeEnabled());
     // No brush singleton linked: no brush ids.
     LaterHooksGuard restore;
     OrvPaintView::laterHooks().lastBrushId = nullptr;

@@ -432,6 +432,7 @@ TEST_F(VideoViewTest, FixedAnswersToTheDrawingSettings)
     EXPECT_FLOAT_EQ(cb->onionSkinAlphaStart(), 0.0f);
     EXPECT_FLOAT_EQ(cb->onionSkinAlphaAdd(), 0.1f);
     EXPECT_FALSE(cb->onionSkinLoop());
+    EXPECT_FALSE(cb->isUndoRedoNoticeEnabled());
     EXPECT_EQ(cb->animLayerFrameCreateSize(), 1);
     EXPECT_EQ(cb->animAddFramePosCount(), 0);
     EXPECT_EQ(cb->animPlayCount(), 0);
