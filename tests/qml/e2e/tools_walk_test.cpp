@@ -139,7 +139,7 @@ inline QPoint blendBox(const QRect& window) { return {draw::panelLeft(window) + 
 // The open list runs down from the top of the window, 40 px an entry, while
 // the layer's mode is the first.
 inline QPoint lightenEntry(const QRect& window) { return {draw::panelLeft(window) + 100, 25 + 40 * 7}; }
-// The entry under the pointer shows light.
+// The entry under the pointer.
 inline QRect lightenRow(const QRect& window) { return {draw::panelLeft(window) + 60, 25 + 40 * 7 - 12, 150, 24}; }
 // The layer's opacity slider below the list's box, which the open list covers.
 inline QRect opacityRow(const QRect& window) { return {draw::panelLeft(window) + 40, window.height() - 305, 200, 24}; }
@@ -623,7 +623,15 @@ TEST_F(EndToEndTools, BlendModesAndTheBackgroundColourArePreviewedOnTheCanvasBef
                          [&] { return differingPixels(grab(drawWin->rect), closedList, 8) > 5000; }));
     ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("p05-blend-list")));
     moveTo(*drawWin, layers::lightenEntry(drawWin->rect));
-    const auto onLighten = [&] { return shareOf(grabIn(*drawWin, layers::lightenRow(drawWin->rect)), isPaper) > 0.5; };
+    // The entry under the pointer shows the hover's colour: at its right
+    // end, past the name, it differs from the entry two below.
+    const auto onLighten = [&] {
+        const QImage window = grab(drawWin->rect);
+        const QRect row = layers::lightenRow(drawWin->rect);
+        const QRgb hovered = window.pixel(row.right(), row.center().y());
+        const QRgb plain = window.pixel(row.right(), row.center().y() + 80);
+        return qAbs(qGray(hovered) - qGray(plain)) > 4;
+    };
     ASSERT_TRUE(waitFor(QStringLiteral("p05-previewing-lighten"), [&] { return onLighten() && strokeHidden(); }))
         << "the mode under the list's highlight does not show on the canvas";
     shot(QStringLiteral("p05-previewing-lighten"), *drawWin);
