@@ -45,16 +45,27 @@ TEST_F(CanvasWalk, CanvasPickerShowsItsLoupeWhileHeldAndTheWindowsProbeTheGraphi
     pointAtServers(false);
     std::optional<ProgramWindow> homeWin = startAtHome(QStringLiteral("p01-home"));
     ASSERT_TRUE(homeWin.has_value());
+    // The new-canvas page records the graphics device's report before any
+    // canvas has opened.
+    ASSERT_TRUE(waitStill(*homeWin, QStringLiteral("p01-home")));
+    const QImage bare = grab(homeWin->rect);
+    ASSERT_TRUE(openNewCanvasDialog(*homeWin, QStringLiteral("p02-device-probe")));
+    EXPECT_TRUE(waitFor(QStringLiteral("p02-device-probe"),
+                        [&] { return !linesSaid({QStringLiteral("opengl major=")}).isEmpty(); }));
+    keys(*homeWin, {QStringLiteral("Escape")});
+    ASSERT_TRUE(waitFor(QStringLiteral("p02-closed"), [&] { return differingPixels(grab(homeWin->rect), bare, 24) < 2000; }));
     std::optional<ProgramWindow> drawWin = newCanvas(*homeWin, QStringLiteral("p02-canvas"));
     ASSERT_TRUE(drawWin.has_value());
-    // The new-canvas window recorded the graphics device's report.
-    EXPECT_FALSE(linesSaid({QStringLiteral("opengl major=")}).isEmpty());
 
     drag(*drawWin, draw::firstFrom, draw::firstTo);
     moveTo(*drawWin, draw::restingPoint);
     ASSERT_TRUE(waitFor(QStringLiteral("p03-stroke"),
                         [&] { return shareOf(grabIn(*drawWin, draw::firstCovers), isDark) > 0.95; }));
-    keys(*drawWin, {QStringLiteral("i")});
+    // The picker is the tool once its options show above the canvas.
+    const QRect options(56, 84, 200, 40);
+    const QImage brushOptions = grabIn(*drawWin, options);
+    ASSERT_TRUE(actUntil(QStringLiteral("p03-picker"), [&] { keys(*drawWin, {QStringLiteral("i")}); },
+                         [&] { return differingPixels(grabIn(*drawWin, options), brushOptions, 24) > 200; }));
 
     // Held on the stroke, the picker shows its loupe around the pointer.
     const QPoint at(550, 400);

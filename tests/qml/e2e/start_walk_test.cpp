@@ -56,7 +56,7 @@ TEST_P(EndToEndStart, AfterCrashesTheHomeSaysWhomToTurnToOnceAndClearsTheRecords
     QRect button;
     ASSERT_TRUE(waitFor(QStringLiteral("c02-prompt"), [&] {
         button = boxOf(grabIn(*homeWin, area), isAccentBlue);
-        return button.width() > 60 && button.height() > 20;
+        return button.width() > 120 && button.height() > 20;
     }));
     ASSERT_TRUE(waitStill(*homeWin, QStringLiteral("c02-prompt")));
     shot(QStringLiteral("c02-prompt"), *homeWin);
