@@ -31,7 +31,7 @@ Item {
     onWatchingChanged: if (watching) checkMemory()
 
     Timer {
-        interval: 5000
+        interval: 30000
         repeat: true
         running: check.watching
         onTriggered: check.checkMemory()
