@@ -1,5 +1,6 @@
 import QtQuick
 import OrvKit
+import "component"
 import "home"
 import "settings"
 import "update"
@@ -46,14 +47,37 @@ KitWindow {
 
     UpdateChecker {}
 
+    CrashHelpPrompt { id: crashHelpPrompt }
+
+    HandOffWatch { id: handOffWatch }
+
+    DisplaySurfaceWatch {
+        id: displaySurface
+        objectName: "displaySurfaceWatch"
+        host: mainWindow
+    }
+
+    // A file handed over by a second start: the home makes a draft of it
+    // and opens it, in front of the person.
+    Connections {
+        target: typeof SettingsHelper !== "undefined" ? SettingsHelper : null
+        function onApplicationDataChanged(url) {
+            mainWindow.show()
+            mainWindow.raise()
+            mainWindow.requestActivate()
+            home.importFiles([url])
+        }
+    }
+
     // Once the window is set up: the hang watchdog starts watching on the
-    // next turn of the event loop.
+    // next turn of the event loop, and the last run's crashes are told.
     Timer {
         id: watchdogStart
         interval: 0
         onTriggered: {
             if (typeof AppInfo !== "undefined" && AppInfo !== null && typeof AppInfo.openWatchdog === "function")
                 AppInfo.openWatchdog()
+            crashHelpPrompt.askAndShow()
         }
     }
 
@@ -72,6 +96,7 @@ KitWindow {
     Component.onCompleted: {
         watchdogStart.start()
         dataLocationCheck.start()
+        handOffWatch.begin()
         startCalls.begin()
     }
 

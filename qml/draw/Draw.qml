@@ -149,6 +149,11 @@ KitWindow {
             failAndGoHome(qsTr("This draft cannot be found. It may have been deleted or moved."))
             return
         }
+        const noRoom = resourceCheck.diskRefusal()
+        if (noRoom.length > 0) {
+            failAndGoHome(noRoom)
+            return
+        }
         draftModel = model
         draftModelId = id
         repairOnOpen = arg.repair === true
@@ -512,6 +517,16 @@ KitWindow {
         return false
     }
 
+    // Ctrl+V places the copied picture on the canvas; without one the key
+    // is left to whatever else takes it.
+    function pasteClipboardImage() {
+        if (!draftOpen || DraftToolManager.clipboardImageSize.width <= 0)
+            return false
+        if (!DraftToolManager.importClipboardImage())
+            toast.show(qsTr("The copied picture cannot be read."))
+        return true
+    }
+
     function openFilter(name) {
         if (!draftOpen)
             return
@@ -725,8 +740,24 @@ KitWindow {
                     }
                     onChangeCanvas: (w, h, keepRatio, align) => canvasSizeBar.engineChanged(w, h, keepRatio, align)
                     onStylusPressureUnavailable: toast.show(qsTr("The pen reports no pressure. Check the tablet setting."))
+                    onShowSnapshot: snapshotLayer.visible = true
+                    onHideSnapshot: snapshotLayer.visible = false
                 }
             }
+        }
+
+        DisplaySurfaceWatch { host: window }
+
+        DrawResourceCheck {
+            id: resourceCheck
+            watching: window.draftOpen && !window.leaving
+            onLowMemory: (advice) => messageDialog.show(advice, false)
+        }
+
+        DrawSnapshotLayer {
+            id: snapshotLayer
+            anchors.fill: parent
+            z: 100
         }
 
         // The text tool's typed text over the canvas, at the canvas's scale,
@@ -1462,6 +1493,7 @@ KitWindow {
             case Qt.Key_Z: undo(); return true
             case Qt.Key_Y: redo(); return true
             case Qt.Key_S: save(); return true
+            case Qt.Key_V: return pasteClipboardImage()
             }
             return false
         }

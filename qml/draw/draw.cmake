@@ -9,6 +9,8 @@ qt_add_resources(orvina_app "orvina_qml_draw"
     ${PROJECT_SOURCE_DIR}/qml/draw/DrawToolOptions.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/DrawTextPanel.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/DrawPanelSection.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/DrawResourceCheck.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/DrawSnapshotLayer.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/DrawTopBar.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/DrawCanvasSizeBar.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/DrawMessageDialog.qml

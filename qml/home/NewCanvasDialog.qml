@@ -231,7 +231,15 @@ HomePopup {
         }
     }
 
-    FieldLabel { text: qsTr("Presets") }
+    FieldLabel {
+        text: qsTr("Presets")
+        // Records the graphics device's report on this window's OpenGL context.
+        OrvOpenGLView {
+            objectName: "deviceInfoProbe"
+            width: 1
+            height: 1
+        }
+    }
     Flow {
         Layout.fillWidth: true
         spacing: KitTheme.unit * 2
@@ -247,6 +255,17 @@ HomePopup {
                 text: modelData.name
                 onClicked: dialog.applyPreset(modelData)
             }
+        }
+        // The picture copied last, at its own size.
+        KitButton {
+            readonly property size copied: DraftToolManager.clipboardImageSize
+            objectName: "newCanvasClipboardSize"
+            visible: copied.width > 0 && copied.height > 0
+            implicitHeight: KitTheme.unit * 7
+            leftPadding: KitTheme.unit * 3
+            rightPadding: KitTheme.unit * 3
+            text: qsTr("Clipboard %1 × %2").arg(copied.width).arg(copied.height)
+            onClicked: dialog.applyPreset({ unit: 0, width: copied.width, height: copied.height })
         }
     }
 

@@ -2,9 +2,11 @@ qt_add_resources(orvina_app "orvina_qml_home"
   PREFIX "/"
   BASE ${PROJECT_SOURCE_DIR}/qml
   FILES
+    ${PROJECT_SOURCE_DIR}/qml/home/CrashHelpPrompt.qml
     ${PROJECT_SOURCE_DIR}/qml/home/DraftCover.qml
     ${PROJECT_SOURCE_DIR}/qml/home/FolderColumn.qml
     ${PROJECT_SOURCE_DIR}/qml/home/FolderPickerDialog.qml
+    ${PROJECT_SOURCE_DIR}/qml/home/HandOffWatch.qml
     ${PROJECT_SOURCE_DIR}/qml/home/HomeIcon.qml
     ${PROJECT_SOURCE_DIR}/qml/home/HomeIconButton.qml
     ${PROJECT_SOURCE_DIR}/qml/home/HomeMessageDialog.qml

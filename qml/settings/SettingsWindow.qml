@@ -32,6 +32,13 @@ KitWindow {
     // A screen whose work must be closed first (the drawing window asks to
     // save) hands its own way to restart; otherwise the program ends with
     // the code that has start-up launch it again.
+    // Records the graphics device's report on this window's OpenGL context.
+    OrvOpenGLView {
+        objectName: "deviceInfoProbe"
+        width: 1
+        height: 1
+    }
+
     property var restartHandler: null
 
     function restartProgram() {

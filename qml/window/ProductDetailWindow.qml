@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import OrvKit
+import orvina 1.0
 import "../product"
 
 // The market: products and works to browse, one product's detail, the
@@ -23,6 +24,13 @@ KitWindow {
     onPageChanged: if (page === "home") browseWanted = true
 
     readonly property string h5Url: typeof AppInfo !== "undefined" && AppInfo !== null ? AppInfo.h5Url : ""
+
+    // Records the graphics device's report on this window's OpenGL context.
+    OrvOpenGLView {
+        objectName: "deviceInfoProbe"
+        width: 1
+        height: 1
+    }
 
     width: 1120
     height: 760

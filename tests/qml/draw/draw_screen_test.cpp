@@ -5011,3 +5011,73 @@ TEST_F(DrawScreenTest, EveryPopupListShowsTheRowUnderThePointerReadably)
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw->height() == 1600; }, kWaitMs));
     orv::test::expectReadablePopupLists(*m_engine, m_draw, QStringLiteral("draw-popups"), 5);
 }
+
+#include "helper/AppInfoPlatform.h"
+#include "platform/machine_facts.h"
+
+namespace draw_room_test {
+
+// The machine's facts, but for a disk with less free room than a draft needs.
+class FullDisk : public orv::platform::MachineFacts {
+public:
+    FullDisk() : m_real(orv::platform::machineFacts()) { orv::platform::setMachineFacts(this); }
+    ~FullDisk() override { orv::platform::setMachineFacts(nullptr); }
+
+    bool globalMemoryStatus(orv::platform::MemoryStatus* out) const override { return m_real.globalMemoryStatus(out); }
+    bool systemTimes(orv::platform::SystemTimes* out) const override { return m_real.systemTimes(out); }
+    bool diskFreeSpace(const QString&, orv::platform::DiskSpace* out) const override
+    {
+        *out = {(1ULL << 30) - 1, (1ULL << 30) - 1, 100ULL << 30};
+        return true;
+    }
+    int windowsBuildNumber() const override { return m_real.windowsBuildNumber(); }
+    QString processorName() const override { return m_real.processorName(); }
+    orv::platform::AdapterMemory adapterMemory() const override { return m_real.adapterMemory(); }
+    bool monitorFacts(orv::platform::MonitorFacts* out) const override { return m_real.monitorFacts(out); }
+
+private:
+    orv::platform::MachineFacts& m_real;
+};
+
+} // namespace draw_room_test
+
+TEST_F(DrawScreenTest, ADraftIsNotOpenedWithoutRoomOnTheDisk)
+{
+    const QString id = newDraftId(QStringLiteral("no room"));
+    ASSERT_FALSE(id.isEmpty());
+    draw_room_test::FullDisk full;
+    ASSERT_NE(openDraw(id), nullptr);
+    auto* dialog = find<QObject>("messageDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    EXPECT_TRUE(dialog->property("text").toString().contains(QStringLiteral("空间不足"))) << dialog->property("text").toString().toStdString();
+    EXPECT_FALSE(m_draw->property("opening").toBool());
+    EXPECT_FALSE(m_draw->property("draftOpen").toBool());
+    click("messageOk");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+}
+
+TEST_F(DrawScreenTest, AnOpenDraftAdvisesClosingOtherProgramsWhenMemoryRunsShort)
+{
+    using orv::app::AppInfoMemoryStatus;
+    using orv::app::AppInfoProbes;
+    orv::app::AppInfoProbes probes;
+    probes.memoryStatus = [](AppInfoMemoryStatus* out) {
+        *out = {8ULL << 30, 100ULL << 20, 100ULL << 20};
+        return true;
+    };
+    probes.workingSet = [] { return quint64(300) << 20; };
+    probes.clockMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    AppInfo::setProbes(probes);
+    QWindow* window = openNewDraft();
+    AppInfo::setProbes(AppInfoProbes::system());
+    ASSERT_NE(window, nullptr);
+    auto* dialog = find<QObject>("messageDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    EXPECT_EQ(dialog->property("text").toString(), QStringLiteral("您当前的可用内存不足，请尝试关闭其他程序再试！"));
+    // Only advice: the draft stays open.
+    click("messageOk");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs));
+    EXPECT_TRUE(m_draw->property("draftOpen").toBool());
+}
