@@ -31,6 +31,7 @@ KitWindow {
         objectName: "homeScreen"
         anchors.fill: parent
         hostWindow: mainWindow
+        banners: startCalls.banners
         onSettingsAsked: settingsWindow.show()
     }
 
@@ -42,6 +43,7 @@ KitWindow {
     StartCalls {
         id: startCalls
         onTold: (text, isError) => home.inform(text, qsTr("Logs"))
+        onPopupsArrived: (popups) => home.offerNotices(popups)
     }
 
     UpdateChecker {}

@@ -19,6 +19,8 @@ Item {
 
     // The window hidden while a draft is open.
     property Window hostWindow: null
+    // The maker's banners above the covers.
+    property var banners: []
 
     property var rootFolder: null
     property var recycleRoot: null
@@ -190,6 +192,10 @@ Item {
 
     function foldersOf(list) {
         return list.filter(i => i.isFolder)
+    }
+
+    function offerNotices(popups) {
+        startNotice.offer(popups)
     }
 
     function inform(text, title) {
@@ -943,6 +949,15 @@ Item {
             sync: cloud
         }
 
+        HomeBanners {
+            Layout.fillWidth: true
+            Layout.leftMargin: KitTheme.unit * 3
+            Layout.rightMargin: KitTheme.unit * 3
+            Layout.bottomMargin: visible ? KitTheme.unit * 2 : 0
+            Layout.preferredHeight: implicitHeight
+            banners: home.banners
+        }
+
         // What a selection can do, shown while selecting.
         Rectangle {
             objectName: "selectionBar"
@@ -1275,6 +1290,7 @@ Item {
     NameDialog { id: nameDialog }
     FolderPickerDialog { id: folderPicker }
     HomeMessageDialog { id: messageDialog }
+    StartNotice { id: startNotice }
     KitExportNotice {
         id: exportNotice
         objectName: "exportNotice"
