@@ -449,6 +449,37 @@ Item {
             openDraft(created[0])
     }
 
+    // The chosen folder, when it is a draft folder itself, and the draft
+    // folders directly inside it: each holds the draft's "info" file. Those
+    // on the home already are not offered.
+    function offerRestore(url) {
+        const candidates = [KitFiles.localPath(url)].concat(DraftManager.localDraftFolders(url))
+        restoreDialog.offer(candidates.filter(path => KitFiles.exists(Qt.url("file://" + path + "/info"))
+                                                      && !DraftManager.getDraftById(KitFiles.fileName(path))))
+    }
+
+    function restoreDrafts(paths) {
+        const target = targetFolder()
+        const failed = []
+        let restored = 0
+        for (const path of paths) {
+            if (DraftManager.createDraftFromLocal(path, target))
+                restored += 1
+            else
+                failed.push(KitFiles.fileName(path))
+        }
+        if (restored > 0) {
+            if (inRecycleBin)
+                chooseFolder(rootFolder)
+            refresh()
+        }
+        const told = restored === 1 ? qsTr("1 draft was restored.") : qsTr("%1 drafts were restored.").arg(restored)
+        if (failed.length > 0)
+            inform(told + " " + qsTr("These folders could not be restored as drafts: %1").arg(failed.join(", ")))
+        else
+            inform(told)
+    }
+
     function importPackage(url) {
         const path = localPath(url)
         importsRunning += 1
@@ -815,6 +846,14 @@ Item {
         onFolderChosen: (folder) => home.chooseFolder(folder)
         onRecycleBinChosenByUser: home.chooseRecycleBin()
         onNewFolderAsked: (parentFolder) => home.newFolder(parentFolder)
+        onRestoreAsked: {
+            // Draft folders live in the drafts folder of the data root; a
+            // draft lost from the list is most likely found there.
+            const drafts = DraftEngineManager.getDraftsDirPath()
+            if (drafts !== "")
+                restoreFolderDialog.currentFolder = Qt.url("file://" + drafts)
+            restoreFolderDialog.open()
+        }
         onRenameFolderAsked: (folder) => home.renameItem(folder)
         onMoveFolderAsked: (folder) => home.moveFolder(folder)
         onDeleteFolderAsked: (folder) => home.deleteFolder(folder)
@@ -1291,6 +1330,18 @@ Item {
     FolderPickerDialog { id: folderPicker }
     HomeMessageDialog { id: messageDialog }
     StartNotice { id: startNotice }
+    RestoreDraftsDialog {
+        id: restoreDialog
+        onRestoreAsked: (paths) => home.restoreDrafts(paths)
+    }
+    KitFileDialog {
+        id: restoreFolderDialog
+        objectName: "restoreFolderDialog"
+        title: qsTr("Choose the folder that holds the draft folders")
+        fileMode: KitFileDialog.OpenFolder
+        acceptLabel: qsTr("Look here")
+        onAccepted: home.offerRestore(selectedFile)
+    }
     KitExportNotice {
         id: exportNotice
         objectName: "exportNotice"

@@ -13,6 +13,7 @@ qt_add_resources(orvina_app "orvina_qml_home"
     ${PROJECT_SOURCE_DIR}/qml/home/HomeScreen.qml
     ${PROJECT_SOURCE_DIR}/qml/home/NameDialog.qml
     ${PROJECT_SOURCE_DIR}/qml/home/NewCanvasDialog.qml
+    ${PROJECT_SOURCE_DIR}/qml/home/RestoreDraftsDialog.qml
     ${PROJECT_SOURCE_DIR}/qml/home/StartCalls.qml
     ${PROJECT_SOURCE_DIR}/qml/home/StartNotice.qml
 )
