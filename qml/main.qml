@@ -32,6 +32,7 @@ KitWindow {
         objectName: "homeScreen"
         anchors.fill: parent
         hostWindow: mainWindow
+        banners: startCalls.banners
         onSettingsAsked: settingsWindow.show()
     }
 
@@ -43,6 +44,7 @@ KitWindow {
     StartCalls {
         id: startCalls
         onTold: (text, isError) => home.inform(text, qsTr("Logs"))
+        onPopupsArrived: (popups) => home.offerNotices(popups)
     }
 
     UpdateChecker {}

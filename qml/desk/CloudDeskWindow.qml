@@ -34,6 +34,9 @@ KitWindow {
     property int foldersAsked: 0
     // The search shown instead of a folder, while not empty.
     property string searchText: ""
+    // The search's order (see the file grid).
+    property int sort: 0
+    property string downloadFolder: api.getDownloadPath()
     property int selectedFileId: -1
     readonly property var selectedFile: fileById(selectedFileId)
     property string info: ""
@@ -126,7 +129,7 @@ KitWindow {
                 desk.fail(text)
         }
         if (searchText.length > 0)
-            calls.send(c => api.searchFiles(cate, 0, page, 50, searchText, c), take, refused)
+            calls.send(c => api.searchFiles(cate, sort, page, 50, searchText, c), take, refused)
         else
             calls.send(c => api.getFiles(cate, folderId, page, 50, c), take, refused)
     }
@@ -149,6 +152,11 @@ KitWindow {
         searchText = ""
         topBar.clearSearch()
         reloadFiles()
+    }
+    function chooseSort(value) {
+        sort = value
+        if (searchText.length > 0)
+            reloadFiles()
     }
     function search(text) {
         searchText = text.trim()
@@ -210,6 +218,27 @@ KitWindow {
         if (target === file.folderId)
             return
         calls.send(c => api.moveFile(cate, target, file.id, 0, 0, c), () => desk.changed(qsTr("File moved")), fail)
+    }
+    // Dragged to another's place: placed between its new neighbours.
+    function reorderFile(file, to) {
+        const list = files.filter(f => f.id !== file.id)
+        list.splice(to, 0, file)
+        const prev = to > 0 ? list[to - 1].id : 0
+        const next = to + 1 < list.length ? list[to + 1].id : 0
+        files = list
+        calls.send(c => api.moveFile(cate, desk.folderId, file.id, prev, next, c), () => desk.reloadFiles(),
+                   text => {
+                       desk.fail(text)
+                       desk.reloadFiles()
+                   })
+    }
+    function chooseDownloadFolder(url) {
+        const path = KitFiles.localPath(url)
+        if (path.length === 0)
+            return
+        api.setDownloadPath(path)
+        downloadFolder = api.getDownloadPath()
+        say(qsTr("Pictures are downloaded into %1 now.").arg(downloadFolder), false)
     }
     // Pictures go into the download folder; brushes into the brush library
     // and templates onto the home, each through a file of the desk's own.
@@ -360,6 +389,17 @@ KitWindow {
                 onRenameAsked: (file) => desk.renameFile(file)
                 onDeleteAsked: (file) => desk.deleteFile(file)
                 onMoveAsked: (file, target) => desk.moveFile(file, target)
+                reorderable: desk.searchText.length === 0
+                searching: desk.searchText.length > 0
+                sort: desk.sort
+                onSortChosen: (value) => desk.chooseSort(value)
+                downloadsPictures: desk.cate === 2
+                downloadFolder: desk.downloadFolder
+                onReorderAsked: (file, to) => desk.reorderFile(file, to)
+                onDownloadFolderAsked: {
+                    downloadFolderDialog.currentFolder = Qt.url("file://" + KitFiles.folderOf(desk.downloadFolder))
+                    downloadFolderDialog.open()
+                }
             }
         }
 
@@ -449,5 +489,13 @@ KitWindow {
         fileMode: KitFileDialog.OpenFiles
         nameFilters: [qsTr("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.webp)")]
         onAccepted: desk.uploadPictures(selectedFiles)
+    }
+    KitFileDialog {
+        id: downloadFolderDialog
+        objectName: "deskDownloadFolderDialog"
+        title: qsTr("Choose where downloaded pictures go")
+        fileMode: KitFileDialog.OpenFolder
+        acceptLabel: qsTr("Choose")
+        onAccepted: desk.chooseDownloadFolder(selectedFile)
     }
 }

@@ -22,6 +22,15 @@ ColumnLayout {
     property bool hasMore: false
     property bool busy: false
     property string emptyText
+    // Files can be put in another order by dragging one onto another's
+    // place: not in a search's results, whose order is the server's.
+    property bool reorderable: true
+    // A search's order, sent with it: 0 newest first, 1 oldest first, 2 by
+    // name. Chosen while a search is shown.
+    property bool searching: false
+    property int sort: 0
+    property bool downloadsPictures: false
+    property string downloadFolder
 
     signal fileChosen(int id)
     signal moreAsked()
@@ -29,6 +38,9 @@ ColumnLayout {
     signal renameAsked(var file)
     signal deleteAsked(var file)
     signal moveAsked(var file, int target)
+    signal reorderAsked(var file, int to)
+    signal sortChosen(int value)
+    signal downloadFolderAsked()
 
     spacing: KitTheme.unit * 2
 
@@ -45,6 +57,14 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         spacing: KitTheme.unit * 2
+        KitComboBox {
+            objectName: "deskSortBox"
+            visible: grid.searching
+            Layout.preferredWidth: KitTheme.unit * 36
+            model: [qsTr("Newest first"), qsTr("Oldest first"), qsTr("By name")]
+            currentIndex: grid.sort
+            onActivated: (index) => grid.sortChosen(index)
+        }
         KitText {
             objectName: "deskSelectedName"
             Layout.fillWidth: true
@@ -52,6 +72,13 @@ ColumnLayout {
             elide: Text.ElideMiddle
             color: grid.selectedFile ? KitTheme.textColor : KitTheme.secondaryTextColor
             text: grid.selectedFile ? grid.selectedFile.fileName : qsTr("Choose a file to download, rename, move or delete it")
+        }
+        HomeIconButton {
+            objectName: "deskDownloadFolderButton"
+            visible: grid.downloadsPictures
+            iconName: "data-folder"
+            tip: qsTr("Pictures are downloaded into %1 — choose another folder").arg(grid.downloadFolder)
+            onClicked: grid.downloadFolderAsked()
         }
         HomeIconButton {
             objectName: "deskDownloadButton"
@@ -110,12 +137,27 @@ ColumnLayout {
         cellWidth: KitTheme.unit * 40
         cellHeight: KitTheme.unit * 46
         model: grid.files
+        // The file being dragged and the place it would go.
+        property int dragFrom: -1
+        property int dropAt: -1
         delegate: Item {
             id: cell
             required property var modelData
+            required property int index
             objectName: "deskFile_" + modelData.id
             width: view.cellWidth
             height: view.cellHeight
+            opacity: view.dragFrom === index ? 0.4 : 1
+            Rectangle {
+                objectName: "deskDropMark"
+                visible: view.dragFrom >= 0 && view.dropAt === cell.index && view.dropAt !== view.dragFrom
+                z: 2
+                width: 3
+                height: parent.height - KitTheme.unit * 2
+                anchors.verticalCenter: parent.verticalCenter
+                x: view.dropAt > view.dragFrom ? parent.width - width : 0
+                color: KitTheme.primaryColor
+            }
             Rectangle {
                 anchors.fill: parent
                 anchors.margins: KitTheme.unit
@@ -168,6 +210,30 @@ ColumnLayout {
                 id: area
                 anchors.fill: parent
                 hoverEnabled: true
+                property point pressedAt
+                onPressed: (mouse) => pressedAt = Qt.point(mouse.x, mouse.y)
+                onPositionChanged: (mouse) => {
+                    if (!pressed || !grid.reorderable)
+                        return
+                    if (view.dragFrom < 0 && Math.abs(mouse.x - pressedAt.x) + Math.abs(mouse.y - pressedAt.y) > KitTheme.unit * 4)
+                        view.dragFrom = cell.index
+                    if (view.dragFrom >= 0) {
+                        const p = mapToItem(view.contentItem, mouse.x, mouse.y)
+                        view.dropAt = view.indexAt(p.x, p.y)
+                    }
+                }
+                onReleased: {
+                    const from = view.dragFrom
+                    const to = view.dropAt
+                    view.dragFrom = -1
+                    view.dropAt = -1
+                    if (from >= 0 && to >= 0 && to !== from)
+                        grid.reorderAsked(grid.files[from], to)
+                }
+                onCanceled: {
+                    view.dragFrom = -1
+                    view.dropAt = -1
+                }
                 onClicked: grid.fileChosen(cell.modelData.id)
                 onDoubleClicked: grid.downloadAsked(cell.modelData)
             }

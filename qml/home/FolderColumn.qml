@@ -17,6 +17,7 @@ Rectangle {
     signal folderChosen(var folder)
     signal recycleBinChosenByUser()
     signal newFolderAsked(var parentFolder)
+    signal restoreAsked()
     signal renameFolderAsked(var folder)
     signal moveFolderAsked(var folder)
     signal deleteFolderAsked(var folder)
@@ -105,6 +106,13 @@ Rectangle {
                 color: KitTheme.secondaryTextColor
                 font.pixelSize: KitTheme.fontPixelSize
                 font.bold: true
+            }
+            HomeIconButton {
+                objectName: "restoreDraftsButton"
+                iconName: "recover"
+                tip: qsTr("Restore drafts from draft folders on the disk")
+                enabled: !column.recycleBinChosen
+                onClicked: column.restoreAsked()
             }
             HomeIconButton {
                 objectName: "newFolderButton"

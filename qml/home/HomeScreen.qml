@@ -19,6 +19,8 @@ Item {
 
     // The window hidden while a draft is open.
     property Window hostWindow: null
+    // The maker's banners above the covers.
+    property var banners: []
 
     property var rootFolder: null
     property var recycleRoot: null
@@ -190,6 +192,10 @@ Item {
 
     function foldersOf(list) {
         return list.filter(i => i.isFolder)
+    }
+
+    function offerNotices(popups) {
+        startNotice.offer(popups)
     }
 
     function inform(text, title) {
@@ -441,6 +447,37 @@ Item {
             inform(qsTr("These files could not be read as pictures: %1").arg(failed.join(", ")))
         else if (created.length === 1 && urls.length === 1)
             openDraft(created[0])
+    }
+
+    // The chosen folder, when it is a draft folder itself, and the draft
+    // folders directly inside it: each holds the draft's "info" file. Those
+    // on the home already are not offered.
+    function offerRestore(url) {
+        const candidates = [KitFiles.localPath(url)].concat(DraftManager.localDraftFolders(url))
+        restoreDialog.offer(candidates.filter(path => KitFiles.exists(Qt.url("file://" + path + "/info"))
+                                                      && !DraftManager.getDraftById(KitFiles.fileName(path))))
+    }
+
+    function restoreDrafts(paths) {
+        const target = targetFolder()
+        const failed = []
+        let restored = 0
+        for (const path of paths) {
+            if (DraftManager.createDraftFromLocal(path, target))
+                restored += 1
+            else
+                failed.push(KitFiles.fileName(path))
+        }
+        if (restored > 0) {
+            if (inRecycleBin)
+                chooseFolder(rootFolder)
+            refresh()
+        }
+        const told = restored === 1 ? qsTr("1 draft was restored.") : qsTr("%1 drafts were restored.").arg(restored)
+        if (failed.length > 0)
+            inform(told + " " + qsTr("These folders could not be restored as drafts: %1").arg(failed.join(", ")))
+        else
+            inform(told)
     }
 
     function importPackage(url) {
@@ -809,6 +846,14 @@ Item {
         onFolderChosen: (folder) => home.chooseFolder(folder)
         onRecycleBinChosenByUser: home.chooseRecycleBin()
         onNewFolderAsked: (parentFolder) => home.newFolder(parentFolder)
+        onRestoreAsked: {
+            // Draft folders live in the drafts folder of the data root; a
+            // draft lost from the list is most likely found there.
+            const drafts = DraftEngineManager.getDraftsDirPath()
+            if (drafts !== "")
+                restoreFolderDialog.currentFolder = Qt.url("file://" + drafts)
+            restoreFolderDialog.open()
+        }
         onRenameFolderAsked: (folder) => home.renameItem(folder)
         onMoveFolderAsked: (folder) => home.moveFolder(folder)
         onDeleteFolderAsked: (folder) => home.deleteFolder(folder)
@@ -941,6 +986,15 @@ Item {
             Layout.rightMargin: KitTheme.unit * 3
             Layout.bottomMargin: KitTheme.unit * 2
             sync: cloud
+        }
+
+        HomeBanners {
+            Layout.fillWidth: true
+            Layout.leftMargin: KitTheme.unit * 3
+            Layout.rightMargin: KitTheme.unit * 3
+            Layout.bottomMargin: visible ? KitTheme.unit * 2 : 0
+            Layout.preferredHeight: implicitHeight
+            banners: home.banners
         }
 
         // What a selection can do, shown while selecting.
@@ -1275,6 +1329,19 @@ Item {
     NameDialog { id: nameDialog }
     FolderPickerDialog { id: folderPicker }
     HomeMessageDialog { id: messageDialog }
+    StartNotice { id: startNotice }
+    RestoreDraftsDialog {
+        id: restoreDialog
+        onRestoreAsked: (paths) => home.restoreDrafts(paths)
+    }
+    KitFileDialog {
+        id: restoreFolderDialog
+        objectName: "restoreFolderDialog"
+        title: qsTr("Choose the folder that holds the draft folders")
+        fileMode: KitFileDialog.OpenFolder
+        acceptLabel: qsTr("Look here")
+        onAccepted: home.offerRestore(selectedFile)
+    }
     KitExportNotice {
         id: exportNotice
         objectName: "exportNotice"

@@ -24,8 +24,12 @@ QtObject {
     property bool anyFailed: false
     // The logs went this run: the server's later asks send nothing more.
     property bool logsSent: false
+    // The maker's banners of the home, each {id, image, title, link}.
+    property var banners: []
 
     signal told(string text, bool isError)
+    // The maker's pop-up notices, each {id, title, content, image, link}.
+    signal popupsArrived(var popups)
 
     function begin() {
         calls.send(c => common.getDictionary(Math.floor(Date.now() / 1000), "", c), data => start.readDictionary(data),
@@ -33,7 +37,38 @@ QtObject {
         poll.start()
     }
 
+    function parsed(text) {
+        try {
+            return JSON.parse(text)
+        } catch (e) {
+            return null
+        }
+    }
+
+    // "screen.popup" holds one pop-up or a list of them, each shown unless
+    // its "show" is false; "banners" holds the list of banners. Entries with
+    // nothing to show are left out.
+    function readStatics(entries) {
+        for (const entry of entries) {
+            if (!entry || typeof entry !== "object")
+                continue
+            const value = parsed(String(entry.values))
+            if (entry.key === "screen.popup") {
+                const list = Array.isArray(value) ? value : [value]
+                const popups = list.filter(p => p && typeof p === "object" && p.show !== false
+                                           && (p.title || p.content || typeof p.image === "string" && p.image !== ""))
+                if (popups.length > 0)
+                    popupsArrived(popups)
+            } else if (entry.key === "banners") {
+                banners = Array.isArray(value)
+                    ? value.filter(b => b && typeof b === "object" && typeof b.image === "string" && b.image !== "")
+                    : []
+            }
+        }
+    }
+
     function readDictionary(data) {
+        readStatics(data && Array.isArray(data.staticConfigs) ? data.staticConfigs : [])
         const entries = data && Array.isArray(data.dynamicsConfig) ? data.dynamicsConfig : []
         for (const entry of entries) {
             if (!entry || typeof entry !== "object")

@@ -9,11 +9,12 @@ import OrvKit
 // caller sets fileMode, title and nameFilters ("Pictures (*.png *.jpg)"),
 // for saving also defaultSuffix and a suggested fileName, and calls open().
 // accepted() follows with selectedFile and selectedFiles; rejected() when
-// the person cancels. Saving over a file that exists asks first.
+// the person cancels. Saving over a file that exists asks first. Choosing
+// a folder shows only folders and takes the one chosen, or the one open.
 Popup {
     id: dialog
 
-    enum Mode { OpenFile, OpenFiles, SaveFile }
+    enum Mode { OpenFile, OpenFiles, SaveFile, OpenFolder }
 
     property int fileMode: KitFileDialog.OpenFile
     property string title
@@ -31,6 +32,7 @@ Popup {
     property Component options: null
 
     readonly property bool saving: fileMode === KitFileDialog.SaveFile
+    readonly property bool choosingFolder: fileMode === KitFileDialog.OpenFolder
     // Rows of the folder list the person chose, in the order chosen.
     property var chosenRows: []
     // A name typed that cannot be used, or a folder that cannot be read.
@@ -174,6 +176,10 @@ Popup {
             return
         }
         const rows = chosenRows.slice()
+        if (choosingFolder) {
+            finish([rows.length === 1 ? folderModel.get(rows[0], "fileUrl") : currentFolder])
+            return
+        }
         if (rows.length === 1 && folderModel.isFolder(rows[0])) {
             enterFolder(folderModel.get(rows[0], "fileUrl"))
             return
@@ -223,6 +229,7 @@ Popup {
         folder: dialog.currentFolder
         nameFilters: dialog.globsOf(dialog.nameFilters[dialog.filterIndex])
         showDirsFirst: true
+        showFiles: !dialog.choosingFolder
         showDotAndDotDot: false
         showHidden: false
         caseSensitive: false
@@ -436,7 +443,8 @@ Popup {
                 objectName: "fileDialogAccept"
                 highlighted: true
                 text: dialog.acceptLabel
-                enabled: dialog.saving ? nameField.text.trim().length > 0 : dialog.chosenRows.length > 0
+                enabled: dialog.saving ? nameField.text.trim().length > 0
+                                       : dialog.choosingFolder || dialog.chosenRows.length > 0
                 onClicked: dialog.acceptChoice()
             }
         }

@@ -8,6 +8,10 @@ import ROvuZiv
 // brushes, 2 pictures, 3 a template, 4 a video; config as the market's
 // upload configuration) and answers the request's id; uploadProgress(id,
 // percent) and uploadFinished(id, ok, keys as JSON text, message) follow.
+// takeTemplate({url, sellerId, sellerNick, name}) hands over a bought
+// template's package and answers the request's id; templateTaken(id, ok,
+// message) follows. templatesPresent(ids) answers which of the given draft
+// ids are on the home already.
 Item {
     id: holder
 
@@ -23,9 +27,16 @@ Item {
         WebChannel.id: "orvina"
         signal uploadProgress(int requestId, int percent)
         signal uploadFinished(int requestId, bool ok, string data, string message)
+        signal templateTaken(int requestId, bool ok, string message)
         // The asking page is the one shown when the call arrives.
         function requestUpload(kind: int, config: var): int {
             return uploads.ask(kind, config, String(web.url))
+        }
+        function takeTemplate(config: var): int {
+            return templates.take(config, String(web.url))
+        }
+        function templatesPresent(ids: var): var {
+            return templates.present(ids, String(web.url))
         }
     }
     WebChannel {
@@ -44,6 +55,11 @@ Item {
             else if (request.status === WebEngineView.LoadSucceededStatus)
                 holder.loadedPage()
         }
+    }
+
+    PageTemplates {
+        id: templates
+        onTaken: (requestId, ok, message) => bridge.templateTaken(requestId, ok, message)
     }
 
     PageUploads {

@@ -13,6 +13,7 @@ qt_add_resources(orvina_app "orvina_qml_update_web"
     ${PROJECT_SOURCE_DIR}/qml/web/WebPage.qml
     ${PROJECT_SOURCE_DIR}/qml/course/CourseDetailState.qml
     ${PROJECT_SOURCE_DIR}/qml/course/ClassroomWindow.qml
+    ${PROJECT_SOURCE_DIR}/qml/course/CourseVideo.qml
     ${PROJECT_SOURCE_DIR}/qml/icons/course.svg
     ${PROJECT_SOURCE_DIR}/qml/devtools/DevSection.qml
     ${PROJECT_SOURCE_DIR}/qml/devtools/DevSwitch.qml

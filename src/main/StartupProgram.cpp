@@ -281,6 +281,13 @@ bool restartForExitCode(int exitCode, const QUrl& newFolder, SingleInstanceGuard
 int runProgram(int argc, char* argv[])
 {
     applyEnvironment(earlyEnvironment());
+#ifndef Q_OS_WIN
+    // The screens' media (a course's video, a video's thumbnail) play
+    // through Qt's FFmpeg back end: the GStreamer one fails to make a player
+    // where its own plug-ins are missing, and takes the process with it.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+#endif
     setProcessIdentity();
     restrictNewFilesToOwner();
 

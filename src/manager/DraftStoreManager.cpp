@@ -106,8 +106,12 @@ OrvDraftManager* DraftManager::store()
 void DraftManager::setImportRunner(ImportRunner runner)
 {
     if (!runner) {
-        runner = [](const QString& path, OrvFolder* target, const Progress& progress) {
-            return orv::package::importDraftPackage(::DraftManager::getInstance(), path, target, std::nullopt, {},
+        runner = [](const QString& path, OrvFolder* target, const std::optional<Seller>& seller,
+                    const Progress& progress) {
+            std::optional<orv::package::MarketSeller> market;
+            if (seller)
+                market = orv::package::MarketSeller{seller->id, seller->nick};
+            return orv::package::importDraftPackage(::DraftManager::getInstance(), path, target, market, {},
                                                     progress);
         };
     }
@@ -320,6 +324,15 @@ void DraftManager::importOrvFileAsync(const QString& path, DraftFolderModel* tar
     startNextImport();
 }
 
+void DraftManager::importMarketOrvFileAsync(const QString& path, DraftFolderModel* targetFolder, int sellerId,
+                                            const QString& sellerNick)
+{
+    m_importQueue.push_back({path, folderOf(targetFolder), Seller{sellerId, sellerNick}});
+    qDebug().noquote() << m_tag << "importMarketOrvFileAsync" << path << "seller:" << sellerId
+                       << "waiting:" << (m_importRunning ? 1 : 0) << "+" << m_importQueue.size() - 1;
+    startNextImport();
+}
+
 void DraftManager::startNextImport()
 {
     if (m_importRunning || m_importQueue.empty())
@@ -355,7 +368,7 @@ void DraftManager::startNextImport()
     };
     promise->start();
     QThreadPool::globalInstance()->start([runner = m_importRunner, job, record, promise, progress] {
-        *record = runner(job.path, job.target, progress);
+        *record = runner(job.path, job.target, job.seller, progress);
         promise->addResult(record);
         promise->finish();
     });

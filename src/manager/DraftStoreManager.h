@@ -17,6 +17,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace orv::app {
 
@@ -31,8 +32,15 @@ class DraftManager : public QObject {
 public:
     // Called after each entry of a package: done of total.
     using Progress = std::function<void(int done, int total)>;
-    // Runs one package import on a pool thread.
-    using ImportRunner = std::function<ImportOrvResult(const QString& path, OrvFolder* target, const Progress&)>;
+    // The market's seller of a bought template, recorded as its author.
+    struct Seller {
+        int id = 0;
+        QString nick;
+    };
+    // Runs one package import on a pool thread; a seller for a template
+    // bought in the market.
+    using ImportRunner = std::function<ImportOrvResult(const QString& path, OrvFolder* target,
+                                                       const std::optional<Seller>& seller, const Progress&)>;
 
     // The process-wide instance, made on first use, living on the GUI thread.
     static DraftManager* instance();
@@ -92,6 +100,9 @@ public slots:
     // Returns at once; one importOrvFileReady follows each call, in call
     // order. An import asked for while another runs waits for it.
     void importOrvFileAsync(const QString& path, orv::app::DraftFolderModel* targetFolder);
+    // The same for a template bought in the market, with its seller.
+    void importMarketOrvFileAsync(const QString& path, orv::app::DraftFolderModel* targetFolder, int sellerId,
+                                  const QString& sellerNick);
     // Writes the drafts into one package at path on the thread pool and
     // returns at once; exportDraftsReady follows on this object's thread,
     // with exportDraftsProgress before it.
@@ -115,6 +126,7 @@ private:
     struct PendingImport {
         QString path;
         OrvFolder* target = nullptr;
+        std::optional<Seller> seller;
     };
 
     static OrvDraftManager* store();

@@ -174,7 +174,8 @@ TEST_F(DraftStoreTest, SecondImportIsQueuedAndTheGuiThreadKeepsServing)
     Gate gate;
     std::mutex orderMutex;
     QStringList order;
-    store->setImportRunner([&](const QString& path, OrvFolder*, const orv::app::DraftManager::Progress& progress) {
+    store->setImportRunner([&](const QString& path, OrvFolder*, const std::optional<orv::app::DraftManager::Seller>&,
+                               const orv::app::DraftManager::Progress& progress) {
         {
             std::lock_guard<std::mutex> lock(orderMutex);
             order << QStringLiteral("start ") + path;
@@ -218,12 +219,35 @@ TEST_F(DraftStoreTest, SecondImportIsQueuedAndTheGuiThreadKeepsServing)
     EXPECT_EQ(store->queuedImports(), 0);
 }
 
+// A bought template goes through the same queue, with its seller; the
+// person's own packages name none.
+TEST_F(DraftStoreTest, AMarketImportHandsItsSellerToTheImport)
+{
+    std::mutex sellersMutex;
+    QStringList sellers;
+    store->setImportRunner([&](const QString& path, OrvFolder*,
+                               const std::optional<orv::app::DraftManager::Seller>& seller,
+                               const orv::app::DraftManager::Progress&) {
+        std::lock_guard<std::mutex> lock(sellersMutex);
+        sellers << path + QLatin1Char(' ')
+                + (seller ? QString::number(seller->id) + QLatin1Char(' ') + seller->nick : QStringLiteral("none"));
+        return ImportOrvResult();
+    });
+    QSignalSpy ready(store.get(), &orv::app::DraftManager::importOrvFileReady);
+    store->importMarketOrvFileAsync(QStringLiteral("bought.orv"), nullptr, 4242, QStringLiteral("卖家"));
+    store->importOrvFileAsync(QStringLiteral("own.orv"), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.size() == 2; }, kWaitMs));
+    std::lock_guard<std::mutex> lock(sellersMutex);
+    EXPECT_EQ(sellers, (QStringList{QStringLiteral("bought.orv 4242 卖家"), QStringLiteral("own.orv none")}));
+}
+
 TEST_F(DraftStoreTest, DestroyingTheStoreWaitsForTheRunningImport)
 {
     Gate gate;
     std::atomic<bool> entered{false};
     std::atomic<bool> left{false};
-    store->setImportRunner([&](const QString&, OrvFolder*, const orv::app::DraftManager::Progress& progress) {
+    store->setImportRunner([&](const QString&, OrvFolder*, const std::optional<orv::app::DraftManager::Seller>&,
+                               const orv::app::DraftManager::Progress& progress) {
         entered = true;
         gate.pass();
         progress(1, 2);

@@ -157,7 +157,12 @@ def _search(server):
     def found(request):
         keyword = _first(request, "keyword")
         cate = _arg(request, "cate")
-        return [f for f in _DESK["files"] if f["cate"] == cate and keyword in f["fileName"]]
+        found = [f for f in _DESK["files"] if f["cate"] == cate and keyword in f["fileName"]]
+        # source: 0 newest first, 1 oldest first, 2 by name.
+        source = _arg(request, "source")
+        if source == 2:
+            return sorted(found, key=lambda f: f["fileName"])
+        return sorted(found, key=lambda f: f["id"], reverse=source != 1)
     return _listing(server, found)
 
 
@@ -231,7 +236,13 @@ def _move_file(server):
             files = _DESK["files"]
             files.remove(item)
             after = _find(2, _arg(request, "prevId"))
-            files.insert(files.index(after) + 1 if after in files else len(files), item)
+            before = _find(2, _arg(request, "nextId"))
+            if after in files:
+                files.insert(files.index(after) + 1, item)
+            elif before in files:
+                files.insert(files.index(before), item)
+            else:
+                files.append(item)
         return {"json": server.envelope(None)}
     return handler
 
