@@ -37,6 +37,14 @@ struct CrashCase {
     const char* acknowledged;
 };
 
+// Writes a record the crash handlers leave, as they write it.
+bool writeCrashFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
 class EndToEndStart : public EndToEndNetwork, public ::testing::WithParamInterface<CrashCase> {};
 
 TEST_P(EndToEndStart, AfterCrashesTheHomeSaysWhomToTurnToOnceAndClearsTheRecords)
@@ -46,9 +54,9 @@ TEST_P(EndToEndStart, AfterCrashesTheHomeSaysWhomToTurnToOnceAndClearsTheRecords
     const QString history = dataRoot() + QStringLiteral("/config/FatalCrashHistory.bin");
     const QString flag = dataRoot() + QStringLiteral("/config/AmdDriverCrash.flag");
     if (c.recentCrashes > 0)
-        ASSERT_TRUE(orv::test::writeFile(history, crashRecords(c.recentCrashes)));
+        ASSERT_TRUE(writeCrashFile(history, crashRecords(c.recentCrashes)));
     if (c.graphicsFlag)
-        ASSERT_TRUE(orv::test::writeFile(flag, "graphics-driver"));
+        ASSERT_TRUE(writeCrashFile(flag, "graphics-driver"));
 
     std::optional<ProgramWindow> homeWin = startAtHome(QStringLiteral("c01-home"));
     ASSERT_TRUE(homeWin.has_value());
