@@ -874,7 +874,7 @@ KitWindow {
                                 height: implicitHeight
                                 brushType: window.brushKindOfTool(window.currentToolId)
                                 leaf: window.currentToolId === 13
-                                onImportReport: (message, details, failed) => {
+                                onReport: (message, details, failed) => {
                                     if (failed || details.length > 0)
                                         messageDialog.show(details.length > 0 ? message + "\n" + details : message, false)
                                     else
