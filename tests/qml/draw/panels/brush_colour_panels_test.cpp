@@ -517,6 +517,80 @@ TEST_F(BrushColourPanelsTest, TipAndTexturePickersGiveTheBrushThePictureChosen)
     EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
 }
 
+TEST_F(BrushColourPanelsTest, APictureOfThePaintersOwnBecomesTheTipAndTheLibraryKeepsACopy)
+{
+    BrushModel* ink = bm->getBrushById(QStringLiteral("panelInk"), 1);
+    ASSERT_NE(ink, nullptr);
+    bm->setCurrentBrush(ink);
+    QTemporaryDir pictures;
+    QImage star(64, 64, QImage::Format_ARGB32);
+    star.fill(Qt::transparent);
+    for (int i = 0; i < 64; ++i) {
+        star.setPixel(i, 32, qRgba(0, 0, 0, 255));
+        star.setPixel(32, i, qRgba(0, 0, 0, 255));
+    }
+    ASSERT_TRUE(star.save(pictures.filePath(QStringLiteral("star.png"))));
+    ASSERT_TRUE(QFile(pictures.filePath(QStringLiteral("notes.png"))).open(QIODevice::WriteOnly));
+
+    QQuickItem* toggle = nullptr;
+    QQuickItem* panel = panelWithSettings(&toggle);
+    ASSERT_NE(panel, nullptr);
+    QQuickItem* button = waitForItem(panel, QStringLiteral("brushSettingsShapeButton"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(waitForFrame());
+    click(button, QPointF(button->width() / 2, button->height() / 2));
+    QQuickItem* own = waitForItem(window()->contentItem(), QStringLiteral("brushShapeOwnPicture"));
+    ASSERT_NE(own, nullptr);
+    // The picker's file dialog sits beside its button.
+    auto* dialog = own->parentItem()->findChild<QObject*>(QStringLiteral("brushShapeFileDialog"));
+    ASSERT_NE(dialog, nullptr);
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(pictures.path()));
+
+    // A file that is no picture is refused and changes nothing; the picture
+    // becomes the tip.
+    struct Pick {
+        const char* file;
+        bool taken;
+    };
+    for (const Pick p : {Pick{"notes.png", false}, Pick{"star.png", true}}) {
+        SCOPED_TRACE(p.file);
+        const QString before = ink->maskTexPath();
+        ASSERT_TRUE(waitForFrame());
+        click(own, QPointF(own->width() / 2, own->height() / 2));
+        ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+        auto* content = dialog->property("contentItem").value<QQuickItem*>();
+        QQuickItem* entry = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            return (entry = findItem(content, QStringLiteral("fileDialogEntry_") + QLatin1String(p.file))) != nullptr
+                && entry->isVisible();
+        }));
+        ASSERT_TRUE(waitForFrame());
+        click(entry, QPointF(entry->width() / 2, entry->height() / 2));
+        QQuickItem* accept = findItem(content, QStringLiteral("fileDialogAccept"));
+        ASSERT_NE(accept, nullptr);
+        click(accept, QPointF(accept->width() / 2, accept->height() / 2));
+        ASSERT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+        if (!p.taken) {
+            QQuickItem* problem = waitForItem(window()->contentItem(), QStringLiteral("brushPresetPickerProblem"));
+            ASSERT_NE(problem, nullptr);
+            EXPECT_FALSE(problem->property("text").toString().isEmpty());
+            EXPECT_EQ(ink->maskTexPath(), before);
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return ink->maskTexPath() != before; }));
+        EXPECT_TRUE(ink->useShape());
+        EXPECT_TRUE(bm->isCustomShapeTex(ink->maskTexPath()));
+        // The brush reads its copy in the library's textures.
+        const QString copy = ink->maskTexPath();
+        EXPECT_TRUE(copy.startsWith(OrvEngine::getWorkRootPath() + QStringLiteral("/textures/"))) << copy.toStdString();
+        const QImage kept(copy);
+        ASSERT_FALSE(kept.isNull()) << copy.toStdString();
+        EXPECT_EQ(kept.size(), star.size());
+    }
+    saveShot(QStringLiteral("brush_settings_own_tip"));
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
 struct PickCase {
     const char* label;
     int shape;     // 0 square, 1 triangle, 2 disc
