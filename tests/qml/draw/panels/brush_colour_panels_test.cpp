@@ -517,6 +517,61 @@ TEST_F(BrushColourPanelsTest, TipAndTexturePickersGiveTheBrushThePictureChosen)
     EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
 }
 
+TEST_F(BrushColourPanelsTest, ADualBrushIsAttachedFromItsPageAndSwappedWithTheMainBrush)
+{
+    // A brush of the painter's own: the program's brushes keep their main
+    // brush.
+    BrushModel* template_ = bm->getBrushById(QStringLiteral("panelPencil"), 1);
+    ASSERT_NE(template_, nullptr);
+    orv::app::BrushPackage* own = bm->createNewPkg(QStringLiteral("Own"), false);
+    ASSERT_NE(own, nullptr);
+    BrushModel* pencil = bm->createNewBrush(template_, own, QStringLiteral("My pencil"), QString());
+    ASSERT_NE(pencil, nullptr);
+    bm->setCurrentBrush(pencil);
+    ASSERT_FALSE(pencil->hasDualBrush());
+    const QString mineId = pencil->brushId();
+    QQuickItem* toggle = nullptr;
+    QQuickItem* panel = panelWithSettings(&toggle);
+    ASSERT_NE(panel, nullptr);
+    QQuickItem* tab = waitForItem(panel, QStringLiteral("brushSettingsTab_DualBrush"));
+    ASSERT_NE(tab, nullptr);
+    click(tab, QPointF(tab->width() / 2, tab->height() / 2));
+
+    // The brushes of its kind are offered, itself left out.
+    QQuickItem* choice = waitForItem(panel, QStringLiteral("brushDualChoice"));
+    ASSERT_NE(choice, nullptr);
+    const QStringList offered = choice->property("model").toStringList();
+    EXPECT_FALSE(offered.contains(QStringLiteral("My pencil")));
+    EXPECT_TRUE(offered.contains(QStringLiteral("Pencil")));
+    const int ink = int(offered.indexOf(QStringLiteral("Ink")));
+    ASSERT_GE(ink, 0) << offered.join(',').toStdString();
+    choice->setProperty("currentIndex", ink);
+    QQuickItem* attach = waitForItem(panel, QStringLiteral("brushDualAttachButton"));
+    ASSERT_NE(attach, nullptr);
+    ASSERT_TRUE(waitForFrame());
+    click(attach, QPointF(attach->width() / 2, attach->height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return pencil->hasDualBrush(); }));
+    {
+        const std::unique_ptr<BrushModel> dual(pencil->getAssistBrush());
+        ASSERT_NE(dual, nullptr);
+        EXPECT_EQ(dual->name(), QStringLiteral("Ink"));
+    }
+    saveShot(QStringLiteral("brush_settings_dual_attached"));
+
+    // Swapping makes the dual brush the main one and the other way round.
+    QQuickItem* swap = waitForItem(panel, QStringLiteral("brushDualSwapButton"));
+    ASSERT_NE(swap, nullptr);
+    ASSERT_TRUE(waitForFrame());
+    ASSERT_TRUE(swap->isEnabled());
+    click(swap, QPointF(swap->width() / 2, swap->height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return pencil->name() == QStringLiteral("Ink"); })) << pencil->name().toStdString();
+    EXPECT_EQ(pencil->brushId(), mineId);
+    const std::unique_ptr<BrushModel> dual(pencil->getAssistBrush());
+    ASSERT_NE(dual, nullptr);
+    EXPECT_EQ(dual->name(), QStringLiteral("My pencil"));
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
 TEST_F(BrushColourPanelsTest, APictureOfThePaintersOwnBecomesTheTipAndTheLibraryKeepsACopy)
 {
     BrushModel* ink = bm->getBrushById(QStringLiteral("panelInk"), 1);
