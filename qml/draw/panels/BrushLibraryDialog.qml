@@ -38,6 +38,7 @@ Popup {
         asksName = false
         answer = fn
         open()
+        column.forceActiveFocus()
     }
 
     function accept() {
@@ -68,7 +69,11 @@ Popup {
     }
 
     contentItem: ColumnLayout {
+        id: column
         spacing: KitTheme.unit * 3
+        // Enter answers a confirmation; the name field answers on its own.
+        Keys.onReturnPressed: dialog.accept()
+        Keys.onEnterPressed: dialog.accept()
 
         Text {
             Layout.fillWidth: true
