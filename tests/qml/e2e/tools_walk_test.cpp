@@ -584,6 +584,8 @@ inline QPoint newBrush(const QRect& window) { return headerButton(window, 2); }
 // The package tabs, and the brush rows below them, 52 px apart.
 inline QRect tabs(const QRect& window) { return {draw::panelLeft(window) + 8, 160, 272, 34}; }
 inline QRect row(const QRect& window, int index) { return {draw::panelLeft(window) + 8, 200 + 52 * index, 272, 48}; }
+// The file dialog's first row, in the dialog centred over the window.
+inline QPoint firstFileRow(const QRect& window) { return {window.width() / 2, window.height() / 2 - 260 + 126}; }
 // The chosen tab's ground.
 inline bool isChosenTab(QRgb c) { return qAbs(qRed(c) - 0x3E) < 4 && qAbs(qGreen(c) - 0x3F) < 4 && qAbs(qBlue(c) - 0x45) < 4; }
 // The text of a row: light on the dark panel.
@@ -708,6 +710,31 @@ TEST_F(EndToEndTools, ThePainterMakesRenamesPrunesAndExportsAPackageOfBrushes)
     }));
     ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b18-exported")));
     shot(QStringLiteral("b18-exported"), *drawWin);
+
+    // The import reads the file back into a package of its own: one brush,
+    // drawn with the same stroke as the one exported.
+    const QRect thumb(library::row(w, 0).left(), library::row(w, 0).top() + 4, 140, 40);
+    const int exportedStroke = countIf(grabIn(*drawWin, thumb), library::isText);
+    ASSERT_GT(exportedStroke, 50);
+    const QRect tabBefore = chosenTab();
+    before = grab(w);
+    ASSERT_TRUE(actUntil(QStringLiteral("b19-import"), [&] { click(*drawWin, library::headerButton(w, 1)); },
+                         [&] { return differingPixels(grab(w), before, 24) > 20000; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b19-import")));
+    shot(QStringLiteral("b19-import"), *drawWin);
+    // The dialog opens in the folder the file went to, where it is the only
+    // brush file: the list's first row.
+    click(*drawWin, library::firstFileRow(w));
+    keys(*drawWin, {QStringLiteral("Return")});
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("b20-imported"), [&] {
+        const QRect now = chosenTab();
+        return now.width() > 20 && now != tabBefore && rowHasText(0) && !rowHasText(1);
+    }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b20-imported")));
+    shot(QStringLiteral("b20-imported"), *drawWin);
+    const int importedStroke = countIf(grabIn(*drawWin, thumb), library::isText);
+    EXPECT_NEAR(importedStroke, exportedStroke, exportedStroke / 10) << importedStroke << " against " << exportedStroke;
     keepHangReports();
     const QStringList warnings = qmlWarnings();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
