@@ -307,6 +307,22 @@ Item {
                         ]
                     }
 
+                    // Whether the dual brush follows its own pressure curve
+                    // or the main brush's; a setting of the dual brush.
+                    BrushSettingsRows {
+                        Layout.fillWidth: true
+                        visible: view.hasDualBrush
+                        brush: view.assistBrush
+                        revision: view.revision
+                        onChanged: view.changed()
+                        groups: [
+                            { title: qsTr("Pressure"), rows: [
+                                { kind: "switch", prop: "pressureCurveIndependent",
+                                  text: qsTr("Its own pressure curve") }
+                            ] }
+                        ]
+                    }
+
                     KitButton {
                         objectName: "brushDualSwapButton"
                         Layout.fillWidth: true

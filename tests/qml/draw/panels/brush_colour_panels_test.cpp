@@ -558,6 +558,19 @@ TEST_F(BrushColourPanelsTest, ADualBrushIsAttachedFromItsPageAndSwappedWithTheMa
     }
     saveShot(QStringLiteral("brush_settings_dual_attached"));
 
+    // The dual brush follows the main brush's pressure curve until told to
+    // follow its own.
+    QQuickItem* ownCurve = waitForItem(panel, QStringLiteral("brushSwitch_pressureCurveIndependent"));
+    ASSERT_NE(ownCurve, nullptr);
+    EXPECT_FALSE(ownCurve->property("checked").toBool());
+    ASSERT_TRUE(waitForFrame());
+    click(ownCurve, QPointF(ownCurve->width() / 2, ownCurve->height() / 2));
+    ASSERT_TRUE(waitUntil([&] {
+        const std::unique_ptr<BrushModel> dual(pencil->getAssistBrush());
+        return dual && dual->pressureCurveIndependent();
+    }));
+    EXPECT_FALSE(pencil->pressureCurveIndependent());
+
     // Swapping makes the dual brush the main one and the other way round.
     QQuickItem* swap = waitForItem(panel, QStringLiteral("brushDualSwapButton"));
     ASSERT_NE(swap, nullptr);
