@@ -943,7 +943,7 @@ KitWindow {
                                 opacityAllowed: window.toolAllows.opacity
                                 brushType: window.brushKindOfTool(window.currentToolId)
                                 leaf: window.currentToolId === 13
-                                onImportReport: (message, details, failed) => {
+                                onReport: (message, details, failed) => {
                                     if (failed || details.length > 0)
                                         messageDialog.show(details.length > 0 ? message + "\n" + details : message, false)
                                     else

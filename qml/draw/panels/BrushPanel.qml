@@ -16,14 +16,18 @@ import "BrushRecents.js" as BrushRecents
 //              front of the recently used ones;
 //   leaf       the brushes are leaf brushes: their settings show only the
 //              basic page.
-// It reports the end of a brush file import with importReport.
+// The painter manages the library here too: new packages and brushes,
+// renaming, deleting, reordering by dragging rows, moving brushes between
+// packages (drag onto a tab, or the row's menu) and exporting chosen
+// brushes to one brush file. It reports the end of a brush file import or
+// export with report.
 Item {
     id: root
     objectName: "brushPanel"
 
     // message: one line for the user; details: the brushes or files that
     // failed, one per line; failed: nothing was imported.
-    signal importReport(string message, string details, bool failed)
+    signal report(string message, string details, bool failed)
 
     property int brushType: 1
     property Item paintView: null
@@ -44,12 +48,18 @@ Item {
     }
     property var brushes: []
     property var recentIds: BrushRecents.ids(brushType)
+    // Brushes ticked with Ctrl and a click, by id: what the row menu's
+    // export, move and delete take when the row is among them.
+    property var chosenIds: []
+    readonly property bool leafKind: brushType === 4 || brushType === 5
     property bool showSettings: false
     // What the current tool lets the person change: the brush (its list
     // and settings, flow among them), its size and its opacity.
     property bool brushAllowed: true
     property bool sizeAllowed: true
     property bool opacityAllowed: true
+    // The brush row being dragged, while its button is down.
+    property Item draggedRow: null
     // Bumped when the engine changed the current brush behind its
     // properties; the sliders read it again.
     property int revision: 0
@@ -122,8 +132,163 @@ Item {
     }
 
     function choosePackage(id) {
+        if (id !== packageId)
+            chosenIds = []
         packageId = id
         refreshBrushes()
+    }
+
+    function showPackage(id) {
+        reload()
+        choosePackage(id)
+        const at = packages.findIndex(p => p.id === id)
+        if (at >= 0)
+            packageTabs.positionViewAtIndex(at, ListView.Contain)
+    }
+
+    function toggleChosen(brushId) {
+        const list = chosenIds.slice()
+        const at = list.indexOf(brushId)
+        if (at >= 0)
+            list.splice(at, 1)
+        else
+            list.push(brushId)
+        chosenIds = list
+    }
+
+    // The brushes an action on a row takes: the ticked ones when the row is
+    // among them, else the row's own.
+    function brushesFor(brush) {
+        if (!brush)
+            return []
+        if (chosenIds.indexOf(brush.id) < 0)
+            return [brush]
+        return brushes.filter(b => chosenIds.indexOf(b.id) >= 0)
+    }
+
+    // Packages a brush can go to: the painter's own, of the panel's kind.
+    function ownPackages() {
+        return packages.filter(p => !p.isRecently && !p.buildIn)
+    }
+
+    function newPackage(name) {
+        const pkg = BrushManager.createNewPkg(name, leafKind)
+        if (pkg)
+            showPackage(pkg.id)
+        else
+            report(qsTr("The package could not be made."), "", true)
+    }
+
+    // A copy of the brush in use, in the package shown (the brush's own
+    // package when the shown one is the recent list or a built-in one).
+    function newBrushFromCurrent(name) {
+        let target = currentPackage
+        if (!target || target.isRecently || target.buildIn) {
+            const own = ownPackages()
+            target = own.length > 0 ? own[0] : BrushManager.createNewPkg(qsTr("My brushes"), leafKind)
+        }
+        const made = target ? BrushManager.createNewBrush(currentBrush, target, name, "") : null
+        if (!made) {
+            report(qsTr("The brush could not be made."), "", true)
+            return
+        }
+        showPackage(target.id)
+        selectBrush(made)
+    }
+
+    function deleteBrushes(list) {
+        if (list.length === 0)
+            return
+        // The brush in use gives way to a neighbour that stays.
+        if (currentBrush && list.some(b => b.id === currentBrush.id)) {
+            const rest = brushes.filter(b => !list.some(d => d.id === b.id))
+            if (rest.length > 0)
+                selectBrush(rest[0])
+        }
+        const ids = list.map(b => b.id)
+        if (!BrushManager.deleteBrushList(list)) {
+            report(qsTr("Built-in brushes cannot be deleted."), "", true)
+            return
+        }
+        chosenIds = chosenIds.filter(id => ids.indexOf(id) < 0)
+        reload()
+    }
+
+    function deletePackage(pkg) {
+        if (!pkg || pkg.isRecently)
+            return
+        if (currentBrush && currentPackage && currentPackage.id === pkg.id) {
+            const rest = packages.filter(p => !p.isRecently && p.id !== pkg.id)
+            for (let i = 0; i < rest.length; ++i) {
+                const list = rest[i].getBrushList(brushType)
+                if (list.length > 0) {
+                    selectBrush(list[0])
+                    break
+                }
+            }
+        }
+        packageId = ""
+        if (!BrushManager.deletePkg(pkg))
+            report(qsTr("Built-in packages cannot be deleted."), "", true)
+        reload()
+    }
+
+    function moveBrushesTo(list, pkg) {
+        if (!pkg || list.length === 0)
+            return
+        let moved = 0
+        for (let i = 0; i < list.length; ++i)
+            moved += BrushManager.moveBrush(list[i], pkg) ? 1 : 0
+        chosenIds = []
+        refreshBrushes()
+        if (moved < list.length)
+            report(qsTr("Some brushes could not be moved."), "", true)
+    }
+
+    // A row dropped on another: before it, or after it when dropped on its
+    // lower half.
+    function reorder(brush, target, after) {
+        if (!brush || !target || brush.id === target.id)
+            return
+        const others = brushesFor(brush).filter(b => b.id !== brush.id && b.id !== target.id)
+        BrushManager.moveBrush(brush, target, after, others)
+        refreshBrushes()
+    }
+
+    function dropRow(brush, scenePoint) {
+        const onTabs = packageTabs.mapFromItem(null, scenePoint.x, scenePoint.y)
+        if (packageTabs.contains(onTabs)) {
+            const at = packageTabs.indexAt(onTabs.x + packageTabs.contentX, onTabs.y + packageTabs.contentY)
+            const pkg = at >= 0 ? packages[at] : null
+            if (pkg && !pkg.isRecently && pkg.id !== packageId)
+                moveBrushesTo(brushesFor(brush), pkg)
+            return
+        }
+        if (currentPackage && currentPackage.isRecently)
+            return
+        const onList = brushList.mapFromItem(null, scenePoint.x, scenePoint.y)
+        if (!brushList.contains(onList))
+            return
+        const y = onList.y + brushList.contentY
+        const at = brushList.indexAt(onList.x + brushList.contentX, y)
+        const row = at >= 0 ? brushList.itemAtIndex(at) : null
+        if (row)
+            reorder(brush, brushes[at], y - row.y > row.height / 2)
+    }
+
+    function exportBrushes(list, path) {
+        const done = list.length > 0 && BrushManager.exportUserBrushes(list, path)
+        if (done)
+            report(list.length === 1 ? qsTr("1 brush exported.") : qsTr("%1 brushes exported.").arg(list.length),
+                   "", false)
+        else
+            report(qsTr("The brushes could not be exported."), "", true)
+    }
+
+    function askExport(list, name) {
+        exportDialog.brushesToSave = list
+        exportDialog.fileName = name + "." + exportDialog.defaultSuffix
+        exportDialog.open()
     }
 
     // A brush chosen from the recent list keeps its row until the list is
@@ -174,10 +339,10 @@ Item {
         }
         const made = ids.length - idsBefore
         if (made > 0)
-            importReport(made === 1 ? qsTr("1 brush imported.") : qsTr("%1 brushes imported.").arg(made),
+            report(made === 1 ? qsTr("1 brush imported.") : qsTr("%1 brushes imported.").arg(made),
                          lines.join("\n"), false)
         else
-            importReport(qsTr("No brush could be imported."), lines.join("\n"), true)
+            report(qsTr("No brush could be imported."), lines.join("\n"), true)
     }
 
     function requestThumb(brush) {
@@ -271,6 +436,26 @@ Item {
             }
 
             BrushIconButton {
+                objectName: "brushNewPackageButton"
+                iconName: "folder-new"
+                tip: qsTr("New package")
+                visible: !root.showSettings
+                enabled: root.ready
+                onClicked: libraryDialog.askName(qsTr("New package"), qsTr("My brushes"), qsTr("Create"),
+                                                 name => root.newPackage(name))
+            }
+
+            BrushIconButton {
+                objectName: "brushNewButton"
+                iconName: "duplicate"
+                tip: qsTr("New brush from this one")
+                visible: !root.showSettings
+                enabled: root.currentBrush !== null
+                onClicked: libraryDialog.askName(qsTr("New brush"), qsTr("%1 copy").arg(root.currentBrush.name),
+                                                 qsTr("Create"), name => root.newBrushFromCurrent(name))
+            }
+
+            BrushIconButton {
                 objectName: "brushImportButton"
                 iconName: "import"
                 tip: qsTr("Import brushes")
@@ -315,6 +500,17 @@ Item {
                 text: modelData.isRecently ? qsTr("Recent") : modelData.name
                 onClicked: root.choosePackage(modelData.id)
 
+                TapHandler {
+                    acceptedButtons: Qt.RightButton
+                    onTapped: (point) => {
+                        if (tab.modelData.isRecently)
+                            return
+                        packageMenu.target = tab.modelData
+                        const at = tab.mapToItem(root, point.position.x, point.position.y)
+                        packageMenu.popup(root, at.x, at.y)
+                    }
+                }
+
                 contentItem: Text {
                     text: tab.text
                     color: tab.chosen ? KitTheme.textColor : KitTheme.secondaryTextColor
@@ -347,13 +543,54 @@ Item {
                 required property var modelData
                 required property int index
                 readonly property bool current: root.currentBrush !== null && root.currentBrush.id === modelData.id
+                readonly property bool ticked: root.chosenIds.indexOf(modelData.id) >= 0
+                readonly property bool dragging: rowMouse.drag.active
                 objectName: "brushRow_" + index
                 width: brushList.width
                 height: KitTheme.unit * 12
                 padding: KitTheme.unit
                 hoverEnabled: true
-                onClicked: root.selectBrush(modelData)
                 Component.onCompleted: root.requestThumb(modelData)
+
+                // Clicks, Ctrl-clicks, the menu and the drag that reorders or
+                // moves the brush, over the whole row.
+                MouseArea {
+                    id: rowMouse
+                    anchors.fill: parent
+                    acceptedButtons: Qt.LeftButton | Qt.RightButton
+                    drag.target: rowGhost
+                    drag.threshold: KitTheme.unit * 2
+                    onPressed: (mouse) => {
+                        if (mouse.button !== Qt.LeftButton)
+                            return
+                        const at = row.mapToItem(root, 0, 0)
+                        rowGhost.x = at.x
+                        rowGhost.y = at.y + (row.height - rowGhost.height) / 2
+                        rowGhost.width = row.width
+                        rowGhost.text = row.modelData.name
+                        root.draggedRow = row
+                    }
+                    onReleased: (mouse) => {
+                        const dragged = drag.active
+                        root.draggedRow = null
+                        if (!dragged)
+                            return
+                        const centre = rowGhost.mapToItem(null, rowGhost.width / 2, rowGhost.height / 2)
+                        root.dropRow(row.modelData, centre)
+                    }
+                    onCanceled: root.draggedRow = null
+                    onClicked: (mouse) => {
+                        if (mouse.button === Qt.RightButton) {
+                            brushMenu.target = row.modelData
+                            const at = row.mapToItem(root, mouse.x, mouse.y)
+                            brushMenu.popup(root, at.x, at.y)
+                        } else if (mouse.modifiers & Qt.ControlModifier) {
+                            root.toggleChosen(row.modelData.id)
+                        } else {
+                            root.selectBrush(row.modelData)
+                        }
+                    }
+                }
 
                 contentItem: Item {
                     ImageItem {
@@ -379,10 +616,10 @@ Item {
                 }
                 background: Rectangle {
                     radius: KitTheme.radius
-                    color: row.current ? KitTheme.pressedColor
+                    color: row.current || row.ticked ? KitTheme.pressedColor
                          : row.hovered ? KitTheme.hoverColor : "transparent"
-                    border.width: row.current ? 1 : 0
-                    border.color: KitTheme.primaryColor
+                    border.width: row.current ? 1 : row.ticked ? 2 : 0
+                    border.color: row.current ? KitTheme.primaryColor : KitTheme.secondaryTextColor
                 }
             }
 
@@ -459,5 +696,145 @@ Item {
         nameFilters: [qsTr("Brush files (*.abr *.bru *.lbru)"),
                       qsTr("Photoshop brushes (*.abr)")]
         onAccepted: root.importBrushFiles(selectedFiles)
+    }
+
+    KitFileDialog {
+        id: exportDialog
+        objectName: "brushExportDialog"
+        property var brushesToSave: []
+        title: qsTr("Export brushes")
+        fileMode: KitFileDialog.SaveFile
+        acceptLabel: qsTr("Export")
+        defaultSuffix: root.leafKind ? "lbru" : "bru"
+        nameFilters: root.leafKind ? [qsTr("Leaf brush files (*.lbru)")] : [qsTr("Brush files (*.bru)")]
+        onAccepted: {
+            const list = brushesToSave
+            brushesToSave = []
+            root.exportBrushes(list, KitFiles.localPath(selectedFile))
+        }
+        onRejected: brushesToSave = []
+    }
+
+    BrushLibraryDialog {
+        id: libraryDialog
+    }
+
+    // The row being dragged, following the pointer.
+    Rectangle {
+        id: rowGhost
+        objectName: "brushRowGhost"
+        property string text
+        visible: root.draggedRow !== null && root.draggedRow.dragging
+        z: 10
+        height: KitTheme.unit * 8
+        radius: KitTheme.radius
+        opacity: 0.85
+        color: KitTheme.pressedColor
+        border.width: 1
+        border.color: KitTheme.primaryColor
+        Text {
+            anchors.fill: parent
+            anchors.leftMargin: KitTheme.unit * 2
+            verticalAlignment: Text.AlignVCenter
+            text: rowGhost.text
+            color: KitTheme.textColor
+            font.pixelSize: KitTheme.fontPixelSize - 1
+            elide: Text.ElideRight
+        }
+    }
+
+    Menu {
+        id: brushMenu
+        objectName: "brushMenu"
+        property var target: null
+        readonly property var targets: target ? root.brushesFor(target) : []
+        readonly property bool builtIn: targets.some(b => b.buildIn)
+
+        MenuItem {
+            objectName: "brushMenuRename"
+            text: qsTr("Rename…")
+            enabled: brushMenu.target !== null && !brushMenu.target.buildIn
+            onTriggered: {
+                const brush = brushMenu.target
+                libraryDialog.askName(qsTr("Rename brush"), brush.name, qsTr("Rename"), name => {
+                    brush.name = name
+                    root.refreshBrushes()
+                })
+            }
+        }
+        // One entry per package the brush can go to, after the rename.
+        Instantiator {
+            model: brushMenu.target ? root.ownPackages().filter(p => p.id !== root.packageId) : []
+            delegate: MenuItem {
+                required property var modelData
+                required property int index
+                objectName: "brushMenuMoveTo_" + index
+                text: qsTr("Move to “%1”").arg(modelData.name)
+                onTriggered: root.moveBrushesTo(brushMenu.targets, modelData)
+            }
+            onObjectAdded: (index, object) => brushMenu.insertItem(1 + index, object)
+            onObjectRemoved: (index, object) => brushMenu.removeItem(object)
+        }
+        MenuItem {
+            objectName: "brushMenuExport"
+            text: brushMenu.targets.length > 1 ? qsTr("Export %1 brushes…").arg(brushMenu.targets.length)
+                                                : qsTr("Export…")
+            enabled: brushMenu.targets.length > 0
+            onTriggered: root.askExport(brushMenu.targets, brushMenu.target.name)
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "brushMenuDelete"
+            text: brushMenu.targets.length > 1 ? qsTr("Delete %1 brushes…").arg(brushMenu.targets.length)
+                                                : qsTr("Delete…")
+            enabled: brushMenu.targets.length > 0 && !brushMenu.builtIn
+            onTriggered: {
+                const list = brushMenu.targets
+                libraryDialog.confirm(qsTr("Delete brushes"),
+                                      list.length === 1 ? qsTr("Delete the brush \"%1\"? This cannot be undone.").arg(list[0].name)
+                                                        : qsTr("Delete %1 brushes? This cannot be undone.").arg(list.length),
+                                      qsTr("Delete"), () => root.deleteBrushes(list))
+            }
+        }
+    }
+
+    Menu {
+        id: packageMenu
+        objectName: "brushPackageMenu"
+        property var target: null
+
+        MenuItem {
+            objectName: "brushPackageMenuRename"
+            text: qsTr("Rename…")
+            enabled: packageMenu.target !== null && !packageMenu.target.buildIn
+            onTriggered: {
+                const pkg = packageMenu.target
+                libraryDialog.askName(qsTr("Rename package"), pkg.name, qsTr("Rename"), name => {
+                    pkg.name = name
+                    root.reload()
+                })
+            }
+        }
+        MenuItem {
+            objectName: "brushPackageMenuExport"
+            text: qsTr("Export package…")
+            enabled: packageMenu.target !== null
+            onTriggered: {
+                const pkg = packageMenu.target
+                root.askExport(pkg.getBrushList(root.brushType), pkg.name)
+            }
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "brushPackageMenuDelete"
+            text: qsTr("Delete package…")
+            enabled: packageMenu.target !== null && !packageMenu.target.buildIn
+            onTriggered: {
+                const pkg = packageMenu.target
+                libraryDialog.confirm(qsTr("Delete package"),
+                                      qsTr("Delete the package \"%1\" and all its brushes? This cannot be undone.").arg(pkg.name),
+                                      qsTr("Delete"), () => root.deletePackage(pkg))
+            }
+        }
     }
 }

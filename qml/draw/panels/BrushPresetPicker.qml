@@ -3,9 +3,11 @@ import QtQuick.Controls
 import OrvKit
 import orvina 1.0
 
-// The program's own brush tips (shapes) or textures as a grid of pictures.
-// The pictures are made in the background; choosing one gives it to the
-// brush and turns the tip or the texture on.
+// The program's own brush tips (shapes) or textures as a grid of pictures,
+// and a picture of the painter's own from a file. The pictures are made in
+// the background; choosing one gives it to the brush and turns the tip or
+// the texture on. The brush keeps a copy of a picked file in the library's
+// textures, so the file may move or go later.
 Item {
     id: picker
 
@@ -50,6 +52,29 @@ Item {
         picked()
     }
 
+    function chooseFile(url) {
+        const path = KitFiles.localPath(url)
+        if (!brush || path === "")
+            return
+        const before = shapes ? brush.maskTexPath : brush.texPath
+        if (shapes)
+            brush.maskTexPath = path
+        else
+            brush.texPath = path
+        const after = shapes ? brush.maskTexPath : brush.texPath
+        // The brush refuses a file it cannot read as a picture.
+        if (after === before || after === path) {
+            problem.text = qsTr("This file cannot be used as a picture.")
+            return
+        }
+        problem.text = ""
+        if (shapes)
+            brush.useShape = true
+        else
+            brush.useTex = true
+        picked()
+    }
+
     Component.onCompleted: images.sendImage(cell, cell, shapes)
 
     Connections {
@@ -57,10 +82,45 @@ Item {
         function onCallQmlRefeshImg() { picker.refreshed() }
     }
 
+    KitButton {
+        id: ownButton
+        objectName: picker.shapes ? "brushShapeOwnPicture" : "brushTextureOwnPicture"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        text: qsTr("Your own picture…")
+        onClicked: ownDialog.open()
+    }
+
+    Text {
+        id: problem
+        objectName: "brushPresetPickerProblem"
+        anchors.left: ownButton.right
+        anchors.leftMargin: KitTheme.unit * 2
+        anchors.right: parent.right
+        anchors.verticalCenter: ownButton.verticalCenter
+        visible: text !== ""
+        color: KitTheme.dangerColor
+        font.pixelSize: KitTheme.fontPixelSize - 1
+        wrapMode: Text.Wrap
+    }
+
+    KitFileDialog {
+        id: ownDialog
+        objectName: picker.shapes ? "brushShapeFileDialog" : "brushTextureFileDialog"
+        title: picker.shapes ? qsTr("A picture for the brush tip") : qsTr("A picture for the brush texture")
+        fileMode: KitFileDialog.OpenFile
+        nameFilters: [qsTr("Pictures (*.png *.jpg *.jpeg *.bmp *.webp)")]
+        onAccepted: picker.chooseFile(selectedFile)
+    }
+
     GridView {
         id: grid
         objectName: picker.shapes ? "brushShapeGrid" : "brushTextureGrid"
-        anchors.fill: parent
+        anchors.top: ownButton.bottom
+        anchors.topMargin: KitTheme.unit * 2
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         clip: true
         cellWidth: picker.cell + KitTheme.unit * 2
         cellHeight: picker.cell + KitTheme.unit * (picker.shapes ? 2 : 6)

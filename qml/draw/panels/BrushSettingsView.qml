@@ -217,9 +217,46 @@ Item {
                         Layout.fillWidth: true
                         visible: !view.hasDualBrush
                         wrapMode: Text.Wrap
-                        text: qsTr("This brush has no dual brush.")
+                        text: qsTr("This brush has no dual brush. Choose one to paint along with it.")
                         color: KitTheme.secondaryTextColor
                         font.pixelSize: KitTheme.fontPixelSize - 1
+                    }
+
+                    // Another brush of the same kind, attached as a copy.
+                    KitComboBox {
+                        id: dualChoice
+                        objectName: "brushDualChoice"
+                        property var candidates: []
+                        Layout.fillWidth: true
+                        visible: !view.hasDualBrush
+                        model: candidates.map(b => b.name)
+                        function fill() {
+                            const list = []
+                            const own = view.brush ? view.brush.id : ""
+                            const pkgs = BrushManager.getPackageListByType(view.brushType)
+                            for (let i = 0; i < pkgs.length; ++i) {
+                                const brushes = pkgs[i].getBrushList(view.brushType)
+                                for (let j = 0; j < brushes.length; ++j)
+                                    if (brushes[j].id !== own)
+                                        list.push(brushes[j])
+                            }
+                            candidates = list
+                        }
+                        Component.onCompleted: fill()
+                        onVisibleChanged: if (visible) fill()
+                    }
+
+                    KitButton {
+                        objectName: "brushDualAttachButton"
+                        Layout.fillWidth: true
+                        visible: !view.hasDualBrush
+                        enabled: view.brush !== null && dualChoice.currentIndex >= 0
+                                 && dualChoice.currentIndex < dualChoice.candidates.length
+                        text: qsTr("Attach as dual brush")
+                        onClicked: {
+                            if (view.brush.setAssistBrush(dualChoice.candidates[dualChoice.currentIndex]))
+                                view.refreshBrushInfo()
+                        }
                     }
 
                     Text {
@@ -268,6 +305,35 @@ Item {
                                   table: dualRows.modes }
                             ] }
                         ]
+                    }
+
+                    // Whether the dual brush follows its own pressure curve
+                    // or the main brush's; a setting of the dual brush.
+                    BrushSettingsRows {
+                        Layout.fillWidth: true
+                        visible: view.hasDualBrush
+                        brush: view.assistBrush
+                        revision: view.revision
+                        onChanged: view.changed()
+                        groups: [
+                            { title: qsTr("Pressure"), rows: [
+                                { kind: "switch", prop: "pressureCurveIndependent",
+                                  text: qsTr("Its own pressure curve") }
+                            ] }
+                        ]
+                    }
+
+                    KitButton {
+                        objectName: "brushDualSwapButton"
+                        Layout.fillWidth: true
+                        visible: view.hasDualBrush
+                        // The program's own brushes keep their main brush.
+                        enabled: view.brush !== null && !(view.revision, view.brush.buildIn)
+                        text: qsTr("Swap with the main brush")
+                        onClicked: {
+                            if (view.brush && view.brush.swapMainAssistBrush())
+                                view.refreshBrushInfo()
+                        }
                     }
 
                     KitButton {

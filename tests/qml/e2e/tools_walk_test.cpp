@@ -705,4 +705,168 @@ TEST_F(EndToEndTools, BlendModesAndTheBackgroundColourArePreviewedOnTheCanvasBef
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
+namespace library {
+// The brush panel's header: its buttons from the right, 36 px apart.
+inline QPoint headerButton(const QRect& window, int fromRight) { return {draw::panelLeft(window) + 264 - 36 * fromRight, 140}; }
+inline QPoint newPackage(const QRect& window) { return headerButton(window, 3); }
+inline QPoint newBrush(const QRect& window) { return headerButton(window, 2); }
+// The package tabs, and the brush rows below them, 52 px apart.
+inline QRect tabs(const QRect& window) { return {draw::panelLeft(window) + 8, 160, 272, 34}; }
+inline QRect row(const QRect& window, int index) { return {draw::panelLeft(window) + 8, 200 + 52 * index, 272, 48}; }
+// The file dialog's first row, in the dialog centred over the window.
+inline QPoint firstFileRow(const QRect& window) { return {window.width() / 2, window.height() / 2 - 260 + 126}; }
+// The chosen tab's ground.
+inline bool isChosenTab(QRgb c) { return qAbs(qRed(c) - 0x3E) < 4 && qAbs(qGreen(c) - 0x3F) < 4 && qAbs(qBlue(c) - 0x45) < 4; }
+// The text of a row: light on the dark panel.
+inline bool isText(QRgb c) { return qRed(c) > 150 && qGreen(c) > 150 && qBlue(c) > 150; }
+} // namespace library
+
+TEST_F(EndToEndTools, ThePainterMakesRenamesPrunesAndExportsAPackageOfBrushes)
+{
+    std::optional<ProgramWindow> homeWin;
+    std::optional<ProgramWindow> drawWin;
+    startOnNewCanvas(QStringLiteral("b"), homeWin, drawWin);
+    if (HasFatalFailure())
+        return;
+    const QRect w = drawWin->rect;
+    const QRect list = eraser::brushList(w);
+    const auto markedRow = [&] { return boundsOf(grabIn(*drawWin, list), isAccent); };
+    ASSERT_TRUE(waitFor(QStringLiteral("b04-panel"), [&] { return markedRow().height() > 30; }));
+    const auto rowHasText = [&](int i) { return countIf(grabIn(*drawWin, library::row(w, i)), library::isText) > 20; };
+    // The columns filled with the chosen tab's ground: the text of the
+    // other tabs passes through that colour at its edges only.
+    const auto chosenTab = [&] {
+        const QImage strip = grabIn(*drawWin, library::tabs(w));
+        QRect found;
+        for (int x = 0; x < strip.width(); ++x) {
+            int n = 0;
+            for (int y = 0; y < strip.height(); ++y)
+                n += library::isChosenTab(strip.pixel(x, y)) ? 1 : 0;
+            if (n > strip.height() / 2)
+                found |= QRect(x, 0, 1, strip.height());
+        }
+        return found.translated(library::tabs(w).topLeft());
+    };
+    // A question opens over the window; typing answers it, Enter takes it.
+    const auto answer = [&](const QString& step, QPoint opener, int button, const QString& text) {
+        const QImage before = grab(w);
+        if (!actUntil(step, [&] { click(*drawWin, opener, button); },
+                      [&] { return differingPixels(grab(w), before, 24) > 20000; }))
+            return false;
+        if (!waitStill(*drawWin, step))
+            return false;
+        shot(step, *drawWin);
+        if (!text.isEmpty())
+            type(text);
+        keys(*drawWin, {QStringLiteral("Return")});
+        moveTo(*drawWin, draw::restingPoint);
+        return true;
+    };
+
+    // A new package: shown at once, empty.
+    ASSERT_TRUE(answer(QStringLiteral("b05-new-package"), library::newPackage(w), 1, QStringLiteral("Walk")));
+    ASSERT_TRUE(waitFor(QStringLiteral("b06-package"), [&] { return markedRow().isEmpty() && !rowHasText(0); }));
+    const QRect firstTab = chosenTab();
+    ASSERT_GT(firstTab.width(), 20);
+    shot(QStringLiteral("b06-package"), *drawWin);
+
+    // Two brushes made from the one in use; the newest is marked in use.
+    ASSERT_TRUE(answer(QStringLiteral("b07-new-brush"), library::newBrush(w), 1, QStringLiteral("Walk pen")));
+    ASSERT_TRUE(waitFor(QStringLiteral("b08-brush"), [&] { return markedRow().height() > 30 && rowHasText(0); }));
+    ASSERT_TRUE(answer(QStringLiteral("b08-new-brush"), library::newBrush(w), 1, QStringLiteral("Walk spare")));
+    ASSERT_TRUE(waitFor(QStringLiteral("b09-two-brushes"), [&] { return rowHasText(0) && rowHasText(1); }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b09-two-brushes")));
+    shot(QStringLiteral("b09-two-brushes"), *drawWin);
+
+    // A right click opens a menu at the pointer; an entry is taken once it
+    // stands still.
+    const auto fromMenu = [&](const QString& step, QPoint at, int row, int separators) {
+        const QImage before = grab(w);
+        if (!actUntil(step, [&] { click(*drawWin, at, 3); },
+                      [&] { return differingPixels(grab(w), before, 24) > 200; }))
+            return false;
+        shot(step, *drawWin);
+        return clickMenuEntry(*drawWin, at, row, separators, step);
+    };
+    const auto confirmed = [&](const QString& step, const QImage& before) {
+        if (!waitFor(step, [&] { return differingPixels(grab(w), before, 24) > 20000; }) || !waitStill(*drawWin, step))
+            return false;
+        shot(step, *drawWin);
+        keys(*drawWin, {QStringLiteral("Return")});
+        moveTo(*drawWin, draw::restingPoint);
+        return true;
+    };
+
+    // The second row's menu deletes its brush after asking: Rename, Export,
+    // a separator, Delete.
+    QImage before = grab(w);
+    ASSERT_TRUE(fromMenu(QStringLiteral("b10-brush-menu"), library::row(w, 1).center(), 2, 1));
+    ASSERT_TRUE(confirmed(QStringLiteral("b11-delete-asks"), before));
+    ASSERT_TRUE(waitFor(QStringLiteral("b12-deleted"), [&] { return rowHasText(0) && !rowHasText(1); }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b12-deleted")));
+    shot(QStringLiteral("b12-deleted"), *drawWin);
+
+    // The package's tab renames it.
+    const QImage tabsBefore = grabIn(*drawWin, library::tabs(w));
+    before = grab(w);
+    ASSERT_TRUE(fromMenu(QStringLiteral("b13-package-menu"), chosenTab().center(), 0, 0));
+    ASSERT_TRUE(waitFor(QStringLiteral("b14-rename"), [&] { return differingPixels(grab(w), before, 24) > 20000; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b14-rename")));
+    shot(QStringLiteral("b14-rename"), *drawWin);
+    type(QStringLiteral("Walk set"));
+    keys(*drawWin, {QStringLiteral("Return")});
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("b15-renamed"), [&] {
+        return differingPixels(grabIn(*drawWin, library::tabs(w)), tabsBefore, 24) > 20 && chosenTab().width() > 20;
+    }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b15-renamed")));
+    shot(QStringLiteral("b15-renamed"), *drawWin);
+
+    // And exports it to one brush file, named in the save dialog.
+    before = grab(w);
+    ASSERT_TRUE(fromMenu(QStringLiteral("b16-export-menu"), chosenTab().center(), 1, 0));
+    ASSERT_TRUE(waitFor(QStringLiteral("b17-save"), [&] { return differingPixels(grab(w), before, 24) > 20000; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b17-save")));
+    shot(QStringLiteral("b17-save"), *drawWin);
+    type(QStringLiteral("walkset"));
+    keys(*drawWin, {QStringLiteral("Return")});
+    moveTo(*drawWin, draw::restingPoint);
+    QString written;
+    ASSERT_TRUE(waitFor(QStringLiteral("b18-exported"), [&] {
+        QDirIterator it(m_home.path(), {QStringLiteral("walkset.bru")}, QDir::Files, QDirIterator::Subdirectories);
+        written = it.hasNext() ? it.next() : QString();
+        return !written.isEmpty() && QFileInfo(written).size() > 0;
+    }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b18-exported")));
+    shot(QStringLiteral("b18-exported"), *drawWin);
+
+    // The import reads the file back into a package of its own: one brush,
+    // drawn with the same stroke as the one exported.
+    const QRect thumb(library::row(w, 0).left(), library::row(w, 0).top() + 4, 140, 40);
+    const int exportedStroke = countIf(grabIn(*drawWin, thumb), library::isText);
+    ASSERT_GT(exportedStroke, 50);
+    const QRect tabBefore = chosenTab();
+    before = grab(w);
+    ASSERT_TRUE(actUntil(QStringLiteral("b19-import"), [&] { click(*drawWin, library::headerButton(w, 1)); },
+                         [&] { return differingPixels(grab(w), before, 24) > 20000; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b19-import")));
+    shot(QStringLiteral("b19-import"), *drawWin);
+    // The dialog opens in the folder the file went to, where it is the only
+    // brush file: the list's first row.
+    click(*drawWin, library::firstFileRow(w));
+    keys(*drawWin, {QStringLiteral("Return")});
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("b20-imported"), [&] {
+        const QRect now = chosenTab();
+        return now.width() > 20 && now != tabBefore && rowHasText(0) && !rowHasText(1);
+    }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b20-imported")));
+    shot(QStringLiteral("b20-imported"), *drawWin);
+    const int importedStroke = countIf(grabIn(*drawWin, thumb), library::isText);
+    EXPECT_NEAR(importedStroke, exportedStroke, exportedStroke / 10) << importedStroke << " against " << exportedStroke;
+    keepHangReports();
+    const QStringList warnings = qmlWarnings();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace

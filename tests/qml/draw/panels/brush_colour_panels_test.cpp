@@ -5,6 +5,7 @@
 // set it again.
 #include "main/QmlRegistration.h"
 #include "main/qml_test_util.h"
+#include "component/BrushPackage.h"
 #include "manager/BrushStoreManager.h"
 #include "manager/PaintCommonManager.h"
 
@@ -15,15 +16,18 @@
 #include "EnginePaths.h"
 #include "EngineServices.h"
 #include "IOrvBrush.h"
+#include "IOrvBrushPackage.h"
 #include "OrvEngine.h"
 
 #include <QColor>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -513,6 +517,148 @@ TEST_F(BrushColourPanelsTest, TipAndTexturePickersGiveTheBrushThePictureChosen)
     EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
 }
 
+TEST_F(BrushColourPanelsTest, ADualBrushIsAttachedFromItsPageAndSwappedWithTheMainBrush)
+{
+    // A brush of the painter's own: the program's brushes keep their main
+    // brush.
+    BrushModel* template_ = bm->getBrushById(QStringLiteral("panelPencil"), 1);
+    ASSERT_NE(template_, nullptr);
+    orv::app::BrushPackage* own = bm->createNewPkg(QStringLiteral("Own"), false);
+    ASSERT_NE(own, nullptr);
+    BrushModel* pencil = bm->createNewBrush(template_, own, QStringLiteral("My pencil"), QString());
+    ASSERT_NE(pencil, nullptr);
+    bm->setCurrentBrush(pencil);
+    ASSERT_FALSE(pencil->hasDualBrush());
+    const QString mineId = pencil->brushId();
+    QQuickItem* toggle = nullptr;
+    QQuickItem* panel = panelWithSettings(&toggle);
+    ASSERT_NE(panel, nullptr);
+    QQuickItem* tab = waitForItem(panel, QStringLiteral("brushSettingsTab_DualBrush"));
+    ASSERT_NE(tab, nullptr);
+    click(tab, QPointF(tab->width() / 2, tab->height() / 2));
+
+    // The brushes of its kind are offered, itself left out.
+    QQuickItem* choice = waitForItem(panel, QStringLiteral("brushDualChoice"));
+    ASSERT_NE(choice, nullptr);
+    const QStringList offered = choice->property("model").toStringList();
+    EXPECT_FALSE(offered.contains(QStringLiteral("My pencil")));
+    EXPECT_TRUE(offered.contains(QStringLiteral("Pencil")));
+    const int ink = int(offered.indexOf(QStringLiteral("Ink")));
+    ASSERT_GE(ink, 0) << offered.join(',').toStdString();
+    choice->setProperty("currentIndex", ink);
+    QQuickItem* attach = waitForItem(panel, QStringLiteral("brushDualAttachButton"));
+    ASSERT_NE(attach, nullptr);
+    ASSERT_TRUE(waitForFrame());
+    click(attach, QPointF(attach->width() / 2, attach->height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return pencil->hasDualBrush(); }));
+    {
+        const std::unique_ptr<BrushModel> dual(pencil->getAssistBrush());
+        ASSERT_NE(dual, nullptr);
+        EXPECT_EQ(dual->name(), QStringLiteral("Ink"));
+    }
+    saveShot(QStringLiteral("brush_settings_dual_attached"));
+
+    // The dual brush follows the main brush's pressure curve until told to
+    // follow its own.
+    QQuickItem* ownCurve = waitForItem(panel, QStringLiteral("brushSwitch_pressureCurveIndependent"));
+    ASSERT_NE(ownCurve, nullptr);
+    EXPECT_FALSE(ownCurve->property("checked").toBool());
+    ASSERT_TRUE(waitForFrame());
+    click(ownCurve, QPointF(ownCurve->width() / 2, ownCurve->height() / 2));
+    ASSERT_TRUE(waitUntil([&] {
+        const std::unique_ptr<BrushModel> dual(pencil->getAssistBrush());
+        return dual && dual->pressureCurveIndependent();
+    }));
+    EXPECT_FALSE(pencil->pressureCurveIndependent());
+
+    // Swapping makes the dual brush the main one and the other way round.
+    QQuickItem* swap = waitForItem(panel, QStringLiteral("brushDualSwapButton"));
+    ASSERT_NE(swap, nullptr);
+    ASSERT_TRUE(waitForFrame());
+    ASSERT_TRUE(swap->isEnabled());
+    click(swap, QPointF(swap->width() / 2, swap->height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return pencil->name() == QStringLiteral("Ink"); })) << pencil->name().toStdString();
+    EXPECT_EQ(pencil->brushId(), mineId);
+    const std::unique_ptr<BrushModel> dual(pencil->getAssistBrush());
+    ASSERT_NE(dual, nullptr);
+    EXPECT_EQ(dual->name(), QStringLiteral("My pencil"));
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
+TEST_F(BrushColourPanelsTest, APictureOfThePaintersOwnBecomesTheTipAndTheLibraryKeepsACopy)
+{
+    BrushModel* ink = bm->getBrushById(QStringLiteral("panelInk"), 1);
+    ASSERT_NE(ink, nullptr);
+    bm->setCurrentBrush(ink);
+    QTemporaryDir pictures;
+    QImage star(64, 64, QImage::Format_ARGB32);
+    star.fill(Qt::transparent);
+    for (int i = 0; i < 64; ++i) {
+        star.setPixel(i, 32, qRgba(0, 0, 0, 255));
+        star.setPixel(32, i, qRgba(0, 0, 0, 255));
+    }
+    ASSERT_TRUE(star.save(pictures.filePath(QStringLiteral("star.png"))));
+    ASSERT_TRUE(QFile(pictures.filePath(QStringLiteral("notes.png"))).open(QIODevice::WriteOnly));
+
+    QQuickItem* toggle = nullptr;
+    QQuickItem* panel = panelWithSettings(&toggle);
+    ASSERT_NE(panel, nullptr);
+    QQuickItem* button = waitForItem(panel, QStringLiteral("brushSettingsShapeButton"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(waitForFrame());
+    click(button, QPointF(button->width() / 2, button->height() / 2));
+    QQuickItem* own = waitForItem(window()->contentItem(), QStringLiteral("brushShapeOwnPicture"));
+    ASSERT_NE(own, nullptr);
+    // The picker's file dialog sits beside its button.
+    auto* dialog = own->parentItem()->findChild<QObject*>(QStringLiteral("brushShapeFileDialog"));
+    ASSERT_NE(dialog, nullptr);
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(pictures.path()));
+
+    // A file that is no picture is refused and changes nothing; the picture
+    // becomes the tip.
+    struct Pick {
+        const char* file;
+        bool taken;
+    };
+    for (const Pick p : {Pick{"notes.png", false}, Pick{"star.png", true}}) {
+        SCOPED_TRACE(p.file);
+        const QString before = ink->maskTexPath();
+        ASSERT_TRUE(waitForFrame());
+        click(own, QPointF(own->width() / 2, own->height() / 2));
+        ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+        auto* content = dialog->property("contentItem").value<QQuickItem*>();
+        QQuickItem* entry = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            return (entry = findItem(content, QStringLiteral("fileDialogEntry_") + QLatin1String(p.file))) != nullptr
+                && entry->isVisible();
+        }));
+        ASSERT_TRUE(waitForFrame());
+        click(entry, QPointF(entry->width() / 2, entry->height() / 2));
+        QQuickItem* accept = findItem(content, QStringLiteral("fileDialogAccept"));
+        ASSERT_NE(accept, nullptr);
+        click(accept, QPointF(accept->width() / 2, accept->height() / 2));
+        ASSERT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+        if (!p.taken) {
+            QQuickItem* problem = waitForItem(window()->contentItem(), QStringLiteral("brushPresetPickerProblem"));
+            ASSERT_NE(problem, nullptr);
+            EXPECT_FALSE(problem->property("text").toString().isEmpty());
+            EXPECT_EQ(ink->maskTexPath(), before);
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return ink->maskTexPath() != before; }));
+        EXPECT_TRUE(ink->useShape());
+        EXPECT_TRUE(bm->isCustomShapeTex(ink->maskTexPath()));
+        // The brush reads its copy in the library's textures.
+        const QString copy = ink->maskTexPath();
+        EXPECT_TRUE(copy.startsWith(OrvEngine::getWorkRootPath() + QStringLiteral("/textures/"))) << copy.toStdString();
+        const QImage kept(copy);
+        ASSERT_FALSE(kept.isNull()) << copy.toStdString();
+        EXPECT_EQ(kept.size(), star.size());
+    }
+    saveShot(QStringLiteral("brush_settings_own_tip"));
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
 struct PickCase {
     const char* label;
     int shape;     // 0 square, 1 triangle, 2 disc
@@ -630,6 +776,298 @@ TEST_F(BrushColourPanelsTest, RecentColourAndHexFieldSetTheColour)
         EXPECT_TRUE(waitUntil([&] { return engineColour().rgb() == t.expected; })) << describe(engineColour());
         EXPECT_TRUE(waitUntil([&] { return hex->property("text").toString() == QStringLiteral("#3A7F1C"); }))
             << hex->property("text").toString().toStdString();
+    }
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
+// The library's own packages and brushes as the panel lists them.
+QStringList brushNames(const QList<BrushModel*>& list)
+{
+    QStringList out;
+    for (BrushModel* b : list)
+        out << b->name();
+    return out;
+}
+
+orv::app::BrushPackage* packageNamed(AppBrushes* bm, const QString& name)
+{
+    for (orv::app::BrushPackage* p : bm->getPackageListByType(1))
+        if (p->name() == name)
+            return p;
+    return nullptr;
+}
+
+class BrushLibraryPanelTest : public BrushColourPanelsTest {
+protected:
+    void clickCentre(QQuickItem* item)
+    {
+        if (!item) {
+            ADD_FAILURE() << "nothing to click";
+            return;
+        }
+        click(item, QPointF(item->width() / 2, item->height() / 2));
+    }
+
+    void typeText(const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(window(), c.toLatin1());
+    }
+
+    QQuickItem* openPanel()
+    {
+        BrushModel* pencil = bm->getBrushById(QStringLiteral("panelPencil"), 1);
+        if (!pencil)
+            return nullptr;
+        bm->setCurrentBrush(pencil);
+        m_panel = addPanel("BrushPanel");
+        return m_panel;
+    }
+
+    // Items of the panel's popups and menus, which live in the window's
+    // overlay.
+    QQuickItem* overlayItem(const QString& name, QObject* owner = nullptr)
+    {
+        QQuickItem* found = nullptr;
+        waitUntil([&] {
+            found = owner ? owner->findChild<QQuickItem*>(name) : nullptr;
+            if (!found)
+                found = findItem(window()->contentItem(), name);
+            return found && found->isVisible();
+        });
+        return found && found->isVisible() ? found : nullptr;
+    }
+
+    // Answers the panel's name question with the text typed over the
+    // suggested one.
+    void answerName(const QString& text)
+    {
+        auto* dialog = m_panel->findChild<QObject*>(QStringLiteral("brushLibraryDialog"));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+        QQuickItem* field = overlayItem(QStringLiteral("brushLibraryNameField"));
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
+        QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+        typeText(text);
+        ASSERT_TRUE(waitUntil([&] { return field->property("text").toString() == text; }));
+        clickCentre(overlayItem(QStringLiteral("brushLibraryAccept")));
+        ASSERT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+    }
+
+    void confirm()
+    {
+        auto* dialog = m_panel->findChild<QObject*>(QStringLiteral("brushLibraryDialog"));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+        clickCentre(overlayItem(QStringLiteral("brushLibraryAccept")));
+        ASSERT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+    }
+
+    // A right click on the item, then the entry of the menu that opens.
+    void fromMenu(QQuickItem* item, const char* menu, const char* entry)
+    {
+        auto* m = m_panel->findChild<QObject*>(QString::fromLatin1(menu));
+        ASSERT_NE(m, nullptr);
+        QTest::mouseClick(window(), Qt::RightButton, Qt::NoModifier,
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        ASSERT_TRUE(waitUntil([&] { return m->property("opened").toBool(); }));
+        QQuickItem* e = overlayItem(QString::fromLatin1(entry), m);
+        ASSERT_NE(e, nullptr) << entry;
+        // Clicked once the menu has laid out its entries and stands still.
+        QPointF last(-1, -1);
+        int same = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            const QPointF now = e->mapToScene(QPointF(0, 0));
+            same = now == last ? same + 1 : 0;
+            last = now;
+            return same >= 3 && e->isVisible();
+        }));
+        ASSERT_TRUE(e->isEnabled()) << entry;
+        clickCentre(e);
+    }
+
+    QQuickItem* tabNamed(const QString& name)
+    {
+        QQuickItem* found = nullptr;
+        waitUntil([&] {
+            for (int i = 0; i < 20 && !found; ++i) {
+                QQuickItem* tab = findItem(m_panel, QStringLiteral("brushPackage_") + QString::number(i));
+                if (tab && tab->property("text").toString() == name)
+                    found = tab;
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    QQuickItem* row(int index) { return waitForItem(m_panel, QStringLiteral("brushRow_") + QString::number(index)); }
+
+    // Drags a row by its middle to a point of another item, in short moves.
+    void dragTo(QQuickItem* from, QQuickItem* onto, QPointF at)
+    {
+        const QPoint start = from->mapToScene(QPointF(from->width() / 2, from->height() / 2)).toPoint();
+        const QPoint end = onto->mapToScene(at).toPoint();
+        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, start);
+        for (int step = 1; step <= 12; ++step)
+            QTest::mouseMove(window(), start + (end - start) * step / 12);
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, end);
+    }
+
+    QQuickItem* m_panel = nullptr;
+};
+
+TEST_F(BrushLibraryPanelTest, ThePainterMakesReordersMovesAndDeletesBrushesAndPackages)
+{
+    ASSERT_NE(openPanel(), nullptr);
+    BrushModel* pencil = bm->getBrushById(QStringLiteral("panelPencil"), 1);
+
+    // A new package is shown at once, empty.
+    clickCentre(waitForItem(m_panel, QStringLiteral("brushNewPackageButton")));
+    answerName(QStringLiteral("Inks"));
+    orv::app::BrushPackage* inks = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (inks = packageNamed(bm, QStringLiteral("Inks"))) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return m_panel->property("packageId").toString() == inks->id(); }));
+    ASSERT_NE(tabNamed(QStringLiteral("Inks")), nullptr);
+
+    // A new brush made from the one in use lands in it, in use, with the
+    // settings of its template.
+    clickCentre(waitForItem(m_panel, QStringLiteral("brushNewButton")));
+    answerName(QStringLiteral("Fine pencil"));
+    ASSERT_TRUE(waitUntil([&] { return inks->getBrushList(1).size() == 1; }));
+    BrushModel* fine = inks->getBrushList(1).first();
+    EXPECT_EQ(fine->name(), QStringLiteral("Fine pencil"));
+    EXPECT_NE(fine->brushId(), pencil->brushId());
+    EXPECT_FLOAT_EQ(fine->width(), pencil->width());
+    EXPECT_FLOAT_EQ(fine->alpha(), pencil->alpha());
+    ASSERT_TRUE(waitUntil([&] { return bm->getCurrentBrush() && bm->getCurrentBrush()->brushId() == fine->brushId(); }));
+    clickCentre(waitForItem(m_panel, QStringLiteral("brushNewButton")));
+    answerName(QStringLiteral("Bold pencil"));
+    ASSERT_TRUE(waitUntil([&] { return inks->getBrushList(1).size() == 2; }));
+    const QStringList made = brushNames(inks->getBrushList(1));
+    ASSERT_TRUE(made.contains(QStringLiteral("Bold pencil"))) << made.join(',').toStdString();
+
+    // Dragging the second row onto the first's lower half puts it after.
+    ASSERT_TRUE(waitUntil([&] { return row(1) != nullptr; }));
+    const QString second = rowBrushId(row(1));
+    dragTo(row(0), row(1), QPointF(row(1)->width() / 2, row(1)->height() * 0.8));
+    ASSERT_TRUE(waitUntil([&] { return inks->getBrushList(1).last()->name() == made.first(); }))
+        << brushNames(inks->getBrushList(1)).join(',').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return rowBrushId(row(0)) == second; }));
+    saveShot(QStringLiteral("brush_library_reordered"));
+
+    // The row's menu renames it and moves it to another package.
+    fromMenu(row(0), "brushMenu", "brushMenuRename");
+    answerName(QStringLiteral("Heavy pencil"));
+    ASSERT_TRUE(waitUntil([&] { return bm->getBrushById(second, 1)->name() == QStringLiteral("Heavy pencil"); }));
+    clickCentre(waitForItem(m_panel, QStringLiteral("brushNewPackageButton")));
+    answerName(QStringLiteral("Washes"));
+    orv::app::BrushPackage* washes = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (washes = packageNamed(bm, QStringLiteral("Washes"))) != nullptr; }));
+    clickCentre(tabNamed(QStringLiteral("Inks")));
+    ASSERT_TRUE(waitUntil([&] { return m_panel->property("packageId").toString() == inks->id(); }));
+    fromMenu(row(0), "brushMenu", "brushMenuMoveTo_1");
+    ASSERT_TRUE(waitUntil([&] { return washes->getBrushList(1).size() == 1; }));
+    EXPECT_EQ(washes->getBrushList(1).first()->brushId(), second);
+    EXPECT_EQ(inks->getBrushList(1).size(), 1);
+
+    // A row dragged onto a package's tab moves there too.
+    ASSERT_TRUE(waitUntil([&] { return row(0) && rowBrushId(row(0)) != second; }));
+    QQuickItem* washesTab = tabNamed(QStringLiteral("Washes"));
+    ASSERT_NE(washesTab, nullptr);
+    dragTo(row(0), washesTab, QPointF(washesTab->width() / 2, washesTab->height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return washes->getBrushList(1).size() == 2; }));
+    EXPECT_TRUE(inks->getBrushList(1).isEmpty());
+
+    // Deleting asks first, and the brush in use gives way to another.
+    clickCentre(washesTab);
+    ASSERT_TRUE(waitUntil([&] { return m_panel->property("packageId").toString() == washes->id(); }));
+    const QString gone = rowBrushId(row(0));
+    fromMenu(row(0), "brushMenu", "brushMenuDelete");
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return washes->getBrushList(1).size() == 1; }));
+    EXPECT_EQ(bm->getBrushById(gone, 1), nullptr);
+    ASSERT_TRUE(bm->getCurrentBrush());
+    EXPECT_NE(bm->getCurrentBrush()->brushId(), gone);
+
+    // A package goes with its brushes.
+    fromMenu(tabNamed(QStringLiteral("Inks")), "brushPackageMenu", "brushPackageMenuDelete");
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return packageNamed(bm, QStringLiteral("Inks")) == nullptr; }));
+    EXPECT_NE(packageNamed(bm, QStringLiteral("Washes")), nullptr);
+    saveShot(QStringLiteral("brush_library_after_delete"));
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
+TEST_F(BrushLibraryPanelTest, APackageIsRenamedFromItsTab)
+{
+    ASSERT_NE(openPanel(), nullptr);
+    clickCentre(waitForItem(m_panel, QStringLiteral("brushNewPackageButton")));
+    answerName(QStringLiteral("Studies"));
+    orv::app::BrushPackage* studies = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (studies = packageNamed(bm, QStringLiteral("Studies"))) != nullptr; }));
+
+    fromMenu(tabNamed(QStringLiteral("Studies")), "brushPackageMenu", "brushPackageMenuRename");
+    answerName(QStringLiteral("Figure studies"));
+    ASSERT_TRUE(waitUntil([&] { return studies->name() == QStringLiteral("Figure studies"); }));
+    EXPECT_EQ(studies->getInternalPackage()->name(), QStringLiteral("Figure studies"));
+    EXPECT_NE(tabNamed(QStringLiteral("Figure studies")), nullptr);
+    saveShot(QStringLiteral("brush_library_renamed"));
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
+TEST_F(BrushLibraryPanelTest, ChosenBrushesAreExportedToOneFileThatTheImportReadsBack)
+{
+    ASSERT_NE(openPanel(), nullptr);
+    clickCentre(waitForItem(m_panel, QStringLiteral("brushNewPackageButton")));
+    answerName(QStringLiteral("Travel"));
+    orv::app::BrushPackage* travel = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (travel = packageNamed(bm, QStringLiteral("Travel"))) != nullptr; }));
+    for (const QString& name : {QStringLiteral("Dry"), QStringLiteral("Wet"), QStringLiteral("Left home")}) {
+        clickCentre(waitForItem(m_panel, QStringLiteral("brushNewButton")));
+        answerName(name);
+    }
+    ASSERT_TRUE(waitUntil([&] { return travel->getBrushList(1).size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return row(2) != nullptr; }));
+
+    // Two rows ticked with Ctrl; the menu on one of them exports both.
+    QStringList ticked;
+    for (int i : {0, 2}) {
+        QQuickItem* r = row(i);
+        ticked << rowBrushId(r);
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::ControlModifier,
+                          r->mapToScene(QPointF(r->width() / 2, r->height() / 2)).toPoint());
+        ASSERT_TRUE(waitUntil([&] { return r->property("ticked").toBool(); }));
+    }
+    QTemporaryDir out;
+    auto* dialog = m_panel->findChild<QObject*>(QStringLiteral("brushExportDialog"));
+    ASSERT_NE(dialog, nullptr);
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(out.path()));
+    fromMenu(row(2), "brushMenu", "brushMenuExport");
+    ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+    auto* content = dialog->property("contentItem").value<QQuickItem*>();
+    QQuickItem* name = findItem(content, QStringLiteral("fileDialogName"));
+    ASSERT_NE(name, nullptr);
+    QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("travel"));
+    ASSERT_TRUE(waitUntil([&] { return name->property("text").toString() == QStringLiteral("travel"); }));
+    clickCentre(findItem(content, QStringLiteral("fileDialogAccept")));
+    const QString file = out.filePath(QStringLiteral("travel.bru"));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(file).size() > 0; }));
+
+    // The import reads back the two brushes, each as it was.
+    bm->beginImportBrush();
+    ASSERT_TRUE(bm->importBrushes(file));
+    const QStringList ids = bm->brushIds();
+    ASSERT_EQ(ids.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        BrushModel* original = bm->getBrushById(ticked[i], 1);
+        BrushModel* back = bm->getBrushById(ids[i], 1);
+        ASSERT_TRUE(original && back);
+        EXPECT_EQ(back->name(), original->name());
+        EXPECT_FLOAT_EQ(back->width(), original->width());
+        EXPECT_FLOAT_EQ(back->alpha(), original->alpha());
+        EXPECT_FLOAT_EQ(back->spacing(), original->spacing());
     }
     EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
 }
