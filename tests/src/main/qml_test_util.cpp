@@ -239,8 +239,11 @@ std::vector<HoveredRow> hoverEveryPopupList(QQuickWindow* window, const QString&
             if (item && item->isEnabled() && item->inherits("QQuickMenuItem"))
                 first = item;
         }
-        rows.push_back(measure(window, first, [&] { return first && first->property("highlighted").toBool(); },
-                               nameOf(menu, "menu"), shotsFolder));
+        // A menu with nothing it can do now (one that acts on the row it was
+        // opened from) has no row to point at.
+        if (first)
+            rows.push_back(measure(window, first, [&] { return first->property("highlighted").toBool(); },
+                                   nameOf(menu, "menu"), shotsFolder));
         QMetaObject::invokeMethod(menu, "close");
         QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 10000);
     }
