@@ -16,8 +16,10 @@ HomePopup {
     readonly property int customerServicePrompt: 2
 
     property int kind: noPrompt
-    property string weChatId: "OrvinaService"
-    property string qqNumber: "800188466"
+    // The publisher's service contacts. None is known to this build: a dash
+    // stands for each rather than a made-up number a person would call.
+    property string weChatId: "—"
+    property string qqNumber: "—"
 
     objectName: "crashHelpPrompt"
     width: Math.min(parent ? parent.width - KitTheme.unit * 16 : 480, KitTheme.unit * 120)
