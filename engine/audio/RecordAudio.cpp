@@ -74,6 +74,8 @@ constexpr double kRecordMinSeconds = 0.52;
 constexpr int kRecordPeakRun = 512;
 // The longest a device may take to deliver its first samples.
 constexpr qint64 kRecordLateLimitMs = 5000;
+// How long after its first samples the device's start-up gap is judged.
+constexpr qint64 kRecordStartSettleMs = 400;
 
 QMessageLogger recordLog(int line, const char* function)
 {
@@ -119,6 +121,8 @@ void RecordAudio::setupAudio()
     }
     source = new QAudioSource(device, format);
     bytesRead = 0;
+    startKept = false;
+    startChunks.clear();
     firstSeconds = -1;
     maxPeak = -1;
     const int n = std::max<int>(int(source->bufferSize()), 4096);
@@ -142,17 +146,38 @@ void RecordAudio::onChunk()
     // The device delivers nothing until its stream runs, which can take a
     // second after the press. The clip starts at the press all the same: the
     // time the device gave nothing for is silence, so what was heard after
-    // the press lands where it was heard.
-    if (bytesRead == 0) {
+    // the press lands where it was heard. A program that was busy reads late
+    // what the device kept for it, in bursts: the device's own gap is the
+    // least it stays behind the wall clock over the first reads, not how
+    // late the first read came.
+    if (!startKept) {
         if (chunk.isEmpty())
             return;
-        const qint64 chunkMs = qint64(double(chunk.size()) * 1000.0 / kRecordBytesPerSecond);
-        // A wall clock that jumped gives no hours of silence.
-        const qint64 lateMs = std::min(QDateTime::currentMSecsSinceEpoch() - startMs - chunkMs, kRecordLateLimitMs);
-        if (lateMs > 0)
-            keepChunk(QByteArray(qsizetype(double(lateMs) / 1000.0 * kRecordBytesPerSecond) / 4 * 4, '\0'));
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (startChunks.isEmpty()) {
+            firstChunkMs = now;
+            leastLateMs = kRecordLateLimitMs;
+        }
+        startChunks += chunk;
+        const qint64 heardMs = qint64(double(startChunks.size()) * 1000.0 / kRecordBytesPerSecond);
+        leastLateMs = std::min(leastLateMs, now - startMs - heardMs);
+        if (now - firstChunkMs >= kRecordStartSettleMs)
+            keepStart();
+        return;
     }
     keepChunk(chunk);
+}
+
+void RecordAudio::keepStart()
+{
+    startKept = true;
+    // A wall clock that jumped gives no hours of silence.
+    const qint64 lateMs = std::clamp<qint64>(leastLateMs, 0, kRecordLateLimitMs);
+    if (lateMs > 0)
+        keepChunk(QByteArray(qsizetype(double(lateMs) / 1000.0 * kRecordBytesPerSecond) / 4 * 4, '\0'));
+    const QByteArray heard = std::exchange(startChunks, QByteArray());
+    if (!heard.isEmpty())
+        keepChunk(heard);
 }
 
 void RecordAudio::keepChunk(const QByteArray& chunk)
@@ -203,10 +228,14 @@ void RecordAudio::stopRecord()
     if (!recording)
         return;
     // What the device holds up to the stop belongs to the clip.
-    if (input && pcmFile.isOpen() && bytesRead > 0) {
+    if (input && pcmFile.isOpen() && (bytesRead > 0 || !startChunks.isEmpty())) {
         const QByteArray last = input->readAll();
-        if (!last.isEmpty())
+        if (!startKept) {
+            startChunks += last;
+            keepStart();
+        } else if (!last.isEmpty()) {
             keepChunk(last);
+        }
     }
     recording = false;
     if (pcmFile.isOpen())

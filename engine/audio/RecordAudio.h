@@ -58,6 +58,9 @@ private:
     void onChunk();
     // Writes a chunk that belongs to the clip and reports its waveform.
     void keepChunk(const QByteArray& chunk);
+    // Writes the silence for the time the device gave nothing after the
+    // press, then what it gave while that time was being told apart.
+    void keepStart();
 
     PaintContext* context = nullptr;
     QAudioSource* source = nullptr;
@@ -70,6 +73,12 @@ private:
     qint64 startMs = 0;
     qint64 stopMs = 0;
     qint64 bytesRead = 0;
+    // Until the start is kept: what the device gave, when its first bytes
+    // came, and the least the device was behind the wall clock meanwhile.
+    bool startKept = false;
+    QByteArray startChunks;
+    qint64 firstChunkMs = 0;
+    qint64 leastLateMs = 0;
     double firstSeconds = -1;
     float maxPeak = -1;
     QList<float> peaks;
