@@ -151,21 +151,26 @@ void RecordAudio::onChunk()
     // least it stays behind the wall clock over the first reads, not how
     // late the first read came.
     if (!startKept) {
-        if (chunk.isEmpty())
-            return;
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        if (startChunks.isEmpty()) {
-            firstChunkMs = now;
-            leastLateMs = kRecordLateLimitMs;
-        }
-        startChunks += chunk;
-        const qint64 heardMs = qint64(double(startChunks.size()) * 1000.0 / kRecordBytesPerSecond);
-        leastLateMs = std::min(leastLateMs, now - startMs - heardMs);
-        if (now - firstChunkMs >= kRecordStartSettleMs)
+        if (noteStartChunk(chunk) && QDateTime::currentMSecsSinceEpoch() - firstChunkMs >= kRecordStartSettleMs)
             keepStart();
         return;
     }
     keepChunk(chunk);
+}
+
+bool RecordAudio::noteStartChunk(const QByteArray& chunk)
+{
+    if (chunk.isEmpty())
+        return !startChunks.isEmpty();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (startChunks.isEmpty()) {
+        firstChunkMs = now;
+        leastLateMs = kRecordLateLimitMs;
+    }
+    startChunks += chunk;
+    const qint64 heardMs = qint64(double(startChunks.size()) * 1000.0 / kRecordBytesPerSecond);
+    leastLateMs = std::min(leastLateMs, now - startMs - heardMs);
+    return true;
 }
 
 void RecordAudio::keepStart()
@@ -227,12 +232,13 @@ void RecordAudio::stopRecord()
 {
     if (!recording)
         return;
-    // What the device holds up to the stop belongs to the clip.
-    if (input && pcmFile.isOpen() && (bytesRead > 0 || !startChunks.isEmpty())) {
+    // What the device holds up to the stop belongs to the clip, also when
+    // it is the first the device gave.
+    if (input && pcmFile.isOpen()) {
         const QByteArray last = input->readAll();
         if (!startKept) {
-            startChunks += last;
-            keepStart();
+            if (noteStartChunk(last))
+                keepStart();
         } else if (!last.isEmpty()) {
             keepChunk(last);
         }

@@ -58,6 +58,10 @@ private:
     void onChunk();
     // Writes a chunk that belongs to the clip and reports its waveform.
     void keepChunk(const QByteArray& chunk);
+    // Holds a chunk the device gave before the start is kept and notes how
+    // far behind the wall clock the device still is; false while it has
+    // given nothing.
+    bool noteStartChunk(const QByteArray& chunk);
     // Writes the silence for the time the device gave nothing after the
     // press, then what it gave while that time was being told apart.
     void keepStart();

@@ -461,7 +461,9 @@ TEST_F(AudioRecordTest, TheClipRunsFromThePressToTheStop)
         clock.start();
         recorder.startRecord(folders.aac, folders.pcm, &host.callback);
         ASSERT_TRUE(recorder.isRecording());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return clock.elapsed() >= 2000; }, 2000 + kRecTimeoutMs));
+        // Longer than the blocks a cold sound server's input first gives (up
+        // to two seconds), so the first round hears the tone too.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return clock.elapsed() >= 3000; }, 3000 + kRecTimeoutMs));
         const double wall = double(clock.elapsed()) / 1000.0;
         recorder.stopRecord();
         ASSERT_EQ(host.finishes, 1) << host.fails << " failures, " << host.waves.size() << " waves";
