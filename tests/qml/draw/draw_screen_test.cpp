@@ -1269,9 +1269,10 @@ TEST_F(DrawScreenTest, ADraftOpensWithItsReferenceLayerMarked)
     ASSERT_TRUE(waitForPaperUnderStroke());
     stroke();
     auto* layers = orv::app::DraftLayerManager::instance();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return layers->activeItem() != nullptr; }, kWaitMs));
+    // The active layer is known once the engine has named it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layers->activeItem() && !layers->activeItem()->getId().isEmpty(); },
+                                kWaitMs));
     const QString layerId = layers->activeItem()->getId();
-    ASSERT_FALSE(layerId.isEmpty());
     layers->activeItem()->setRefer();
     ASSERT_EQ(layers->currentReferId(), layerId);
     click("saveButton");

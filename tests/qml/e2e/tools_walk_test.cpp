@@ -766,8 +766,8 @@ TEST_F(EndToEndTools, ThePainterMakesRenamesPrunesAndExportsAPackageOfBrushes)
     // A new package: shown at once, empty.
     ASSERT_TRUE(answer(QStringLiteral("b05-new-package"), library::newPackage(w), 1, QStringLiteral("Walk")));
     ASSERT_TRUE(waitFor(QStringLiteral("b06-package"), [&] { return markedRow().isEmpty() && !rowHasText(0); }));
-    const QRect firstTab = chosenTab();
-    ASSERT_GT(firstTab.width(), 20);
+    QRect firstTab;
+    ASSERT_TRUE(waitFor(QStringLiteral("b06-package"), [&] { return (firstTab = chosenTab()).width() > 20; }));
     shot(QStringLiteral("b06-package"), *drawWin);
 
     // Two brushes made from the one in use; the newest is marked in use.
