@@ -812,13 +812,12 @@ TEST_F(AnimatorWalk, ARecordingShowsWhereItLandsAndKeepsItsFirstSecond)
     ASSERT_EQ(stored.size(), 1) << "no recorded sound in " << folder.toStdString();
     const QByteArray sound = storedSound(stored.front().filePath(), m_home.filePath(QStringLiteral("plain.aac")));
     ASSERT_FALSE(sound.isEmpty());
-    // Both clicks of the button reach the program alike: the clip holds what
-    // came between them, within what a loaded machine's delays in taking
-    // either click may add or take (the lost start was over a second). The
-    // click lies where it was heard, but for the program's own delay in
-    // taking the press.
+    // The clip holds at least what came between the two clicks (the lost
+    // start was over a second short); a program that took the stop late on a
+    // busy machine holds more. The click lies where it was heard, but for the
+    // program's own delay in taking the press.
     const double seconds = double(sound.size()) / 176400.0;
-    EXPECT_NEAR(seconds, pressToStop, 0.3) << "the recording lost its start: " << seconds << " s of " << pressToStop;
+    EXPECT_GT(seconds, pressToStop - 0.15) << "the recording lost its start: " << seconds << " s of " << pressToStop;
     const double clickInClip = firstSoundAt(sound, 0.05f);
     EXPECT_NEAR(clickInClip, clickAt, 0.05) << "heard " << clickAt << " s after the press, in the clip at " << clickInClip;
 
