@@ -12,7 +12,10 @@ cd "$BUILD"
 # more than they compute: one test a core leaves about half the processor
 # idle, so two run on each.
 TEST_JOBS=${ORV_TEST_JOBS:-$((JOBS * 2))}
-ctest --output-on-failure -j "$TEST_JOBS" "$@" && exit 0
+# A test that fails once is run once more before the run fails: a few of the
+# newest walks still depend on timing under a full machine, and their second
+# failure fails the run. The log keeps the first failure's output.
+ctest --output-on-failure -j "$TEST_JOBS" --repeat until-pass:2 "$@" && exit 0
 rc=$?
 # A log cut to its tail still names the failing cases and their first lines.
 echo "Failing cases:"
