@@ -2,6 +2,7 @@
 // controller's slice functions, placing a sound frame as one undo step with
 // its slice, splitting one in two, importing audio files through the slot,
 // and playback paced by the mixed sound through a private sound server.
+#include "wav_test_bytes.h"
 #include "view_test_support.h"
 #include "../../video/video_probe.h"
 #include "../../audio/fake_playback_clock.h"
@@ -646,32 +647,12 @@ TEST_F(SoundImportTest, RefusedFilesAddNothing)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not audio at all");
     }
-    // A mono 16-bit WAV whose header tells rate Hz and declaredBytes of
-    // samples, holding heldBytes of them.
+    // A WAV of wavBytes, under files.
     const auto wav = [&](const QString& name, quint32 rate, quint32 declaredBytes, int heldBytes) {
         const QString path = files.filePath(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        QByteArray bytes;
-        const auto put = [&bytes](quint32 v, int n) {
-            for (int i = 0; i < n; ++i)
-                bytes.append(char((v >> (8 * i)) & 0xFF));
-        };
-        bytes.append("RIFF");
-        put(36 + declaredBytes, 4);
-        bytes.append("WAVEfmt ");
-        put(16, 4);
-        put(1, 2);
-        put(1, 2);
-        put(rate, 4);
-        put(rate * 2, 4);
-        put(2, 2);
-        put(16, 2);
-        bytes.append("data");
-        put(declaredBytes, 4);
-        for (int i = 0; i < heldBytes; ++i)
-            bytes.append(char((i * 37) & 0xFF));
-        f.write(bytes);
+        f.write(orv::test::wavBytes(rate, declaredBytes, heldBytes));
         return path;
     };
     // No sound is sampled once a second.

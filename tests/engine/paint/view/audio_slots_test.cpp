@@ -1,6 +1,7 @@
 // The audio slice slots as the host calls them on an opened draft: imports
 // of good and bad files, the same file twice, and every edit undone and
 // redone through the real undo path to the same slice list.
+#include "wav_test_bytes.h"
 #include "paint_interface_draft.h"
 #include "quiet_host.h"
 
@@ -168,29 +169,10 @@ struct ImportCase {
     bool adds;
 };
 
-// Writes a mono 16-bit WAV whose header tells rate Hz and declaredBytes of
-// samples, holding heldBytes of them.
+// Writes the WAV of wavBytes to path.
 bool writeWav(const QString& path, quint32 rate, quint32 declaredBytes, int heldBytes)
 {
-    QByteArray bytes;
-    const auto put = [&bytes](quint32 v, int n) {
-        for (int i = 0; i < n; ++i)
-            bytes.append(char((v >> (8 * i)) & 0xFF));
-    };
-    bytes.append("RIFF");
-    put(36 + declaredBytes, 4);
-    bytes.append("WAVEfmt ");
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(rate, 4);
-    put(rate * 2, 4);
-    put(2, 2);
-    put(16, 2);
-    bytes.append("data");
-    put(declaredBytes, 4);
-    for (int i = 0; i < heldBytes; ++i)
-        bytes.append(char((i * 37) & 0xFF));
+    const QByteArray bytes = orv::test::wavBytes(rate, declaredBytes, heldBytes);
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
