@@ -30,6 +30,7 @@
 #include <manager/DraftManager.h>
 
 #include <QCryptographicHash>
+#include <QtQuickTest/quicktest.h>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -287,6 +288,9 @@ protected:
     void click(QQuickItem* item)
     {
         ASSERT_NE(item, nullptr);
+        // Items move when the bar is laid out again (an opened draft shows
+        // more buttons); a person clicks where the laid-out item is shown.
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(m_draw, kWaitMs));
         const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         QTest::mouseClick(m_draw, Qt::LeftButton, Qt::NoModifier, at);
     }
