@@ -278,8 +278,11 @@ TEST_F(EndToEndSettings, AScaleChosenInSettingsRestartsTheProgramWhichComesBackW
     ASSERT_TRUE(waitDrawn(*settingsAgain, QStringLiteral("s13-settings-again")));
     shot(QStringLiteral("s13-settings-again"), *settingsAgain);
     EXPECT_EQ(settingsAgain->rect.size(), settingsSize);
-    EXPECT_GT(countIf(grabIn(*settingsAgain, QRect(scaleChoice(2) - QPoint(30, 12), QSize(60, 24))), account::isAccent),
-              800);
+    // The page's choices show once it has read the kept settings.
+    EXPECT_TRUE(waitFor(QStringLiteral("s13-settings-again"), [&] {
+        return countIf(grabIn(*settingsAgain, QRect(scaleChoice(2) - QPoint(30, 12), QSize(60, 24))), account::isAccent)
+            > 800;
+    })) << "the chosen scale is not shown as the one in use";
     EXPECT_EQ(countIf(grabIn(*settingsAgain, restartOffer), account::isAccent), 0);
     click(*settingsAgain, {settingsAgain->rect.width() - 23, 16});
     ASSERT_TRUE(waitFor(QStringLiteral("s13-settings-closed"),
