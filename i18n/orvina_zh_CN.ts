@@ -962,7 +962,7 @@
     <message>
         <location line="+37"/>
         <source>Guide</source>
-        <translation>指南</translation>
+        <translation>入门指南</translation>
     </message>
     <message>
         <location line="+31"/>
@@ -2632,7 +2632,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
     <message>
         <location line="+1"/>
         <source>Colour picker (I)</source>
-        <translation>取色器 (I)</translation>
+        <translation>吸管 (I)</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -2716,7 +2716,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
     <message>
         <location line="+29"/>
         <source>Pinch</source>
-        <translation>收缩</translation>
+        <translation>挤压</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -2726,7 +2726,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
     <message>
         <location line="+1"/>
         <source>Shrink</source>
-        <translation>缩小</translation>
+        <translation>收缩</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -2792,7 +2792,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
     <message>
         <location line="-158"/>
         <source>Magic wand</source>
-        <translation>魔棒</translation>
+        <translation>魔术棒</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -3776,12 +3776,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
     <message>
         <location line="+14"/>
         <source>Light table</source>
-        <translation>透写台</translation>
+        <translation>透光台</translation>
     </message>
     <message>
         <location line="+30"/>
         <source>Light table opacity %1%</source>
-        <translation>透写台不透明度 %1%</translation>
+        <translation>透光台不透明度 %1%</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -6692,7 +6692,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
     <message>
         <location line="+1"/>
         <source>Light table opacity</source>
-        <translation>透写台不透明度</translation>
+        <translation>透光台不透明度</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -6752,7 +6752,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
     <message>
         <location line="+1"/>
         <source>Frames before</source>
-        <translation>前几帧</translation>
+        <translation>前帧数量</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -6762,7 +6762,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
     <message>
         <location line="+2"/>
         <source>Frames after</source>
-        <translation>后几帧</translation>
+        <translation>后帧数量</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7148,7 +7148,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
     <message>
         <location filename="../qml/draw/panels/TimelineOnionPopup.qml" line="+82"/>
         <source>Frames before</source>
-        <translation>前几帧</translation>
+        <translation>前帧数量</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -7158,7 +7158,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
     <message>
         <location line="+6"/>
         <source>Frames after</source>
-        <translation>后几帧</translation>
+        <translation>后帧数量</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -7536,7 +7536,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
     <message>
         <location line="+8"/>
         <source>The download was stopped. It goes on from where it stopped when you start it again.</source>
-        <translation>下载已暂停。再次开始时将从暂停处继续。</translation>
+        <translation>下载已停止。再次开始时将从停止处继续。</translation>
     </message>
     <message>
         <location line="+1"/>
