@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
+import "../../settings"
 
 // One brush's own settings on pages, with a live sample stroke on top. A
 // page is made the first time it is shown and kept while the panel lives;
@@ -581,6 +582,54 @@ Item {
                                 { kind: "switch", prop: "tiltOpened", text: qsTr("Tilt changes the stroke") }
                             ] }
                         ]
+                    }
+
+                    // The brush's own pressure curve, on top of the pen's:
+                    // points {x, y} in 0..100 kept with the brush, none
+                    // for a straight line.
+                    Label {
+                        Layout.fillWidth: true
+                        text: qsTr("Pressure curve of this brush")
+                        color: KitTheme.textColor
+                        font.pixelSize: KitTheme.fontPixelSize
+                        font.bold: true
+                    }
+                    PressureCurveEditor {
+                        id: brushCurve
+                        objectName: "brushPressureCurve"
+                        tableName: "brushPressureCurve"
+                        Layout.preferredWidth: KitTheme.unit * 48
+                        Layout.preferredHeight: KitTheme.unit * 48
+                        enabled: view.editBrush !== null && view.editBrush.supportPressure
+                        readonly property var kept: view.editBrush ? (view.revision, view.editBrush.pressureCurvePoints) : []
+                        onKeptChanged: showKept()
+                        Component.onCompleted: showKept()
+                        function showKept() {
+                            const pts = []
+                            for (let i = 0; i < kept.length; ++i)
+                                pts.push({ x: Math.round(kept[i].x * 2.55), y: Math.round(kept[i].y * 2.55) })
+                            load(pts.length >= 2 ? pts : [{ x: 0, y: 0 }, { x: 255, y: 255 }])
+                        }
+                        onEdited: {
+                            if (!view.editBrush)
+                                return
+                            const pts = points()
+                            const straight = pts.length === 2 && pts[0].x === 0 && pts[0].y === 0
+                                             && pts[1].x === 255 && pts[1].y === 255
+                            const out = []
+                            if (!straight)
+                                for (let i = 0; i < pts.length; ++i)
+                                    out.push({ x: Math.round(pts[i].x / 2.55 * 10) / 10,
+                                               y: Math.round(pts[i].y / 2.55 * 10) / 10 })
+                            view.editBrush.pressureCurvePoints = out
+                            view.changed()
+                        }
+                    }
+                    KitButton {
+                        objectName: "brushPressureCurveReset"
+                        text: qsTr("Straight line")
+                        enabled: brushCurve.enabled
+                        onClicked: brushCurve.reset()
                     }
                 }
             }
