@@ -247,14 +247,14 @@ QString CrashController::storeZip(const QString& zipPath, void (CrashController:
 {
     std::unique_ptr<OssManager> oss(new OssManager());
     if (!oss->initOss(kCrashRegionalEndpoint, kCrashLogOssScene)) {
-        emit(this->*error)(QStringLiteral("OSS凭证获取失败"));
+        emit(this->*error)(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "OSS凭证获取失败")));
         return {};
     }
     const QString key = uniqueArchiveKey(oss->getTargetPath(zipPath, kCrashLogKeyKind));
     qDebug() << "【uploadLog】" << zipPath;
     qDebug() << "【uploadLog】" << key;
     if (!oss->uploadFile2(zipPath, kCrashLogTagType, kCrashFeedbackBucket, key, [](quint64, qint64, qint64, void*) {})) {
-        emit(this->*error)(QStringLiteral("文件上传失败"));
+        emit(this->*error)(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "文件上传失败")));
         return {};
     }
     return key;
