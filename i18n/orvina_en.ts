@@ -93,7 +93,7 @@
 <context>
     <name>BrushPanel</name>
     <message>
-        <location filename="../qml/draw/panels/BrushPanel.qml" line="+179"/>
+        <location filename="../qml/draw/panels/BrushPanel.qml" line="+180"/>
         <source>The package could not be made.</source>
         <translation>The package could not be made.</translation>
     </message>
@@ -386,7 +386,7 @@
 <context>
     <name>BrushSettingsView</name>
     <message>
-        <location filename="../qml/draw/panels/BrushSettingsView.qml" line="+47"/>
+        <location filename="../qml/draw/panels/BrushSettingsView.qml" line="+48"/>
         <source>Basic</source>
         <translation>Basic</translation>
     </message>
@@ -1335,7 +1335,7 @@
 <context>
     <name>CloudSync</name>
     <message>
-        <location filename="../qml/home/cloud/CloudSync.qml" line="+75"/>
+        <location filename="../qml/home/cloud/CloudSync.qml" line="+76"/>
         <source>Downloading… %1%</source>
         <translation>Downloading… %1%</translation>
     </message>
@@ -2143,7 +2143,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>Draw</name>
     <message>
-        <location filename="../qml/draw/Draw.qml" line="+119"/>
+        <location filename="../qml/draw/Draw.qml" line="+120"/>
         <location line="+332"/>
         <source>Canvas</source>
         <translation>Canvas</translation>
@@ -2289,7 +2289,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+11"/>
-        <location line="+155"/>
+        <location line="+156"/>
         <location line="+17"/>
         <location line="+40"/>
         <location line="+97"/>
@@ -2297,7 +2297,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="-210"/>
+        <location line="-211"/>
         <source>Orvina stopped responding for a while. Save your work now to keep it safe.</source>
         <translation>Orvina stopped responding for a while. Save your work now to keep it safe.</translation>
     </message>
@@ -2312,7 +2312,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Close</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+23"/>
         <location line="+172"/>
         <source>OK</source>
         <translation>OK</translation>
@@ -3804,8 +3804,8 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <location line="+17"/>
         <source>%n frame(s)</source>
         <translation>
-            <numerusform>%n frame(s)</numerusform>
-            <numerusform>%n frame(s)</numerusform>
+            <numerusform>%n frame</numerusform>
+            <numerusform>%n frames</numerusform>
         </translation>
     </message>
     <message>
@@ -4036,8 +4036,8 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <location line="+5"/>
         <source>Folder, %n item(s)</source>
         <translation>
-            <numerusform>Folder, %n item(s)</numerusform>
-            <numerusform>Folder, %n item(s)</numerusform>
+            <numerusform>Folder, %n item</numerusform>
+            <numerusform>Folder, %n items</numerusform>
         </translation>
     </message>
     <message>
@@ -4188,8 +4188,8 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <location line="+28"/>
         <source>Move %n draft(s) to</source>
         <translation>
-            <numerusform>Move %n draft(s) to</numerusform>
-            <numerusform>Move %n draft(s) to</numerusform>
+            <numerusform>Move %n draft to</numerusform>
+            <numerusform>Move %n drafts to</numerusform>
         </translation>
     </message>
     <message>
@@ -4217,8 +4217,8 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <location line="+11"/>
         <source>Copy %n draft(s) to</source>
         <translation>
-            <numerusform>Copy %n draft(s) to</numerusform>
-            <numerusform>Copy %n draft(s) to</numerusform>
+            <numerusform>Copy %n draft to</numerusform>
+            <numerusform>Copy %n drafts to</numerusform>
         </translation>
     </message>
     <message>
@@ -4262,7 +4262,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <location line="-545"/>
         <source>%n of the drafts going to the recycle bin are also in your cloud. Keep their cloud copies, or delete them from the cloud as well? Deleted there, they are gone from your other devices too.</source>
         <translation>
-            <numerusform>%n of the drafts going to the recycle bin are also in your cloud. Keep their cloud copies, or delete them from the cloud as well? Deleted there, they are gone from your other devices too.</numerusform>
+            <numerusform>%n of the drafts going to the recycle bin is also in your cloud. Keep its cloud copy, or delete it from the cloud as well? Deleted there, it is gone from your other devices too.</numerusform>
             <numerusform>%n of the drafts going to the recycle bin are also in your cloud. Keep their cloud copies, or delete them from the cloud as well? Deleted there, they are gone from your other devices too.</numerusform>
         </translation>
     </message>
@@ -4313,8 +4313,8 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <location line="-338"/>
         <source>%n item(s) will be removed from the disk. This cannot be undone.</source>
         <translation>
-            <numerusform>%n item(s) will be removed from the disk. This cannot be undone.</numerusform>
-            <numerusform>%n item(s) will be removed from the disk. This cannot be undone.</numerusform>
+            <numerusform>%n item will be removed from the disk. This cannot be undone.</numerusform>
+            <numerusform>%n items will be removed from the disk. This cannot be undone.</numerusform>
         </translation>
     </message>
     <message>
@@ -4842,7 +4842,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>LayerPanel</name>
     <message>
-        <location filename="../qml/draw/panels/LayerPanel.qml" line="+407"/>
+        <location filename="../qml/draw/panels/LayerPanel.qml" line="+408"/>
         <source>No layers to show. Open a canvas to see its layers here.</source>
         <translation>No layers to show. Open a canvas to see its layers here.</translation>
     </message>
@@ -4920,7 +4920,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>LayerPaperPopup</name>
     <message>
-        <location filename="../qml/draw/panels/LayerPaperPopup.qml" line="+49"/>
+        <location filename="../qml/draw/panels/LayerPaperPopup.qml" line="+50"/>
         <source>Paper</source>
         <translation>Paper</translation>
     </message>
@@ -5173,7 +5173,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>NewCanvasDialog</name>
     <message>
-        <location filename="../qml/home/NewCanvasDialog.qml" line="+30"/>
+        <location filename="../qml/home/NewCanvasDialog.qml" line="+31"/>
         <source>px</source>
         <translation>px</translation>
     </message>
@@ -5536,32 +5536,492 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Some cloud changes could not be finished and were set aside. You can retry or discard them</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location filename="../qml/js/Shown.js" line="+54"/>
+        <location filename="../src/cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.cpp" line="+55"/>
         <source>新建文件夹%1</source>
         <translation>New folder %1</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="-2"/>
+        <location filename="../src/cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.cpp" line="+12"/>
         <source>删除云端草稿%1</source>
         <translation>Delete cloud drafts %1</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-2"/>
+        <location filename="../src/cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.cpp" line="+2"/>
         <source>删除云端文件夹%1</source>
         <translation>Delete cloud folders %1</translation>
     </message>
     <message>
-        <location line="-11"/>
+        <location line="+5"/>
+        <location filename="../src/cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.cpp" line="-11"/>
         <source>移动 %1 项</source>
         <translation>Move %1 items</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+17"/>
+        <source>常用</source>
+        <translation>Favourites</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>铅笔</source>
+        <translation>Pencil</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>纹理</source>
+        <translation>Textures</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>散布</source>
+        <translation>Scatter</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>涂抹与模糊</source>
+        <translation>Smudge &amp; Blur</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>橡皮擦</source>
+        <translation>Eraser</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>像素与特效</source>
+        <translation>Pixel &amp; Effects</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>柳叶笔</source>
+        <translation>Leaf Pens</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>柳叶纹理</source>
+        <translation>Leaf Textures</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>柳叶笔触</source>
+        <translation>Leaf Strokes</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>墨水</source>
+        <translation>Inks</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>马克笔</source>
+        <translation>Marker</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>喷枪</source>
+        <translation>Airbrush</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>水彩</source>
+        <translation>Watercolour</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>水粉</source>
+        <translation>Gouache</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>丙烯</source>
+        <translation>Acrylic</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>粉笔与炭笔</source>
+        <translation>Chalk &amp; Charcoal</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>硬边圆笔</source>
+        <translation>Hard Round</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>软边圆笔</source>
+        <translation>Soft Round</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>勾线笔</source>
+        <translation>Liner</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>水彩笔</source>
+        <translation>Watercolour Brush</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>油画笔</source>
+        <translation>Oil Brush</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>涂抹</source>
+        <translation>Smudge</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>HB铅笔</source>
+        <translation>HB Pencil</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>2B铅笔</source>
+        <translation>2B Pencil</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>6B铅笔</source>
+        <translation>6B Pencil</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>自动铅笔</source>
+        <translation>Mechanical Pencil</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>彩色铅笔</source>
+        <translation>Coloured Pencil</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>素描侧锋</source>
+        <translation>Sketch Side</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>纸纹笔</source>
+        <translation>Paper Grain</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>画布笔</source>
+        <translation>Canvas Brush</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>海绵</source>
+        <translation>Sponge</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>石纹</source>
+        <translation>Stone Grain</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>方块纹理</source>
+        <translation>Square Texture</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>星星</source>
+        <translation>Stars</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>树叶</source>
+        <translation>Leaves</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>草丛</source>
+        <translation>Grass</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>飞溅</source>
+        <translation>Splatter</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>云朵</source>
+        <translation>Clouds</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>手指涂抹</source>
+        <translation>Finger Smudge</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>柔和涂抹</source>
+        <translation>Soft Smudge</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>模糊</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>纹理涂抹</source>
+        <translation>Texture Smudge</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>硬橡皮</source>
+        <translation>Hard Eraser</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>软橡皮</source>
+        <translation>Soft Eraser</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>颗粒橡皮</source>
+        <translation>Grainy Eraser</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>细橡皮</source>
+        <translation>Fine Eraser</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>像素橡皮</source>
+        <translation>Pixel Eraser</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>像素笔</source>
+        <translation>Pixel Pen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>方头笔</source>
+        <translation>Square Pen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>描边笔</source>
+        <translation>Outline Pen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>空心笔</source>
+        <translation>Hollow Pen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>彩虹笔</source>
+        <translation>Rainbow Pen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>实心柳叶</source>
+        <translation>Solid Leaf</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>柔边柳叶</source>
+        <translation>Soft Leaf</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>纸纹柳叶</source>
+        <translation>Paper Leaf</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>粉笔柳叶</source>
+        <translation>Chalk Leaf</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>毛笔柳叶</source>
+        <translation>Ink Brush Leaf</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>马克柳叶</source>
+        <translation>Marker Leaf</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>G笔</source>
+        <translation>G Pen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>针管笔</source>
+        <translation>Technical Pen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>圆头勾线</source>
+        <translation>Round Liner</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>毛笔</source>
+        <translation>Ink Brush</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>书法笔</source>
+        <translation>Calligraphy Pen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>干墨笔</source>
+        <translation>Dry Ink</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>荧光笔</source>
+        <translation>Highlighter</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>细马克笔</source>
+        <translation>Fine Marker</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>宽头马克笔</source>
+        <translation>Broad Marker</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>柔和喷枪</source>
+        <translation>Soft Airbrush</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>硬喷枪</source>
+        <translation>Hard Airbrush</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>颗粒喷枪</source>
+        <translation>Grainy Airbrush</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>喷溅</source>
+        <translation>Spray</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>湿水彩</source>
+        <translation>Wet Watercolour</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>干水彩</source>
+        <translation>Dry Watercolour</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>水彩边缘</source>
+        <translation>Watercolour Edge</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>晕染</source>
+        <translation>Bleed</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>水粉平涂</source>
+        <translation>Flat Gouache</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>水粉干刷</source>
+        <translation>Dry Gouache</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>不透明水粉</source>
+        <translation>Opaque Gouache</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>油画圆笔</source>
+        <translation>Round Oil</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>油画平笔</source>
+        <translation>Flat Oil</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>调色刀</source>
+        <translation>Palette Knife</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>厚涂油画</source>
+        <translation>Impasto Oil</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>丙烯平笔</source>
+        <translation>Flat Acrylic</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>丙烯干刷</source>
+        <translation>Dry Acrylic</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>丙烯厚涂</source>
+        <translation>Thick Acrylic</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>粉笔</source>
+        <translation>Chalk</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>色粉</source>
+        <translation>Pastel</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>炭笔</source>
+        <translation>Charcoal Pencil</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>炭条</source>
+        <translation>Charcoal Stick</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>选区描边</source>
+        <translation>Selection Stroke</translation>
+    </message>
+    <message>
+        <location line="-122"/>
+        <location filename="../src/cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.cpp" line="+6"/>
         <source>文件夹「%1」改名为「%2」</source>
         <translation>Rename folder “%1” to “%2”</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../src/cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.cpp" line="+7"/>
         <source>云端修改</source>
         <translation>Cloud change</translation>
     </message>
@@ -5672,17 +6132,19 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>The draft file could not be exported. Please check the draft data</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location filename="../qml/js/Shown.js" line="-8"/>
+        <location filename="../src/controller/ProductController.cpp" line="+6"/>
         <source>文件大小超过限制，最大支持 %1MB</source>
         <translation>The file is too large; at most %1 MB is allowed</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-4"/>
+        <location filename="../src/controller/ProductController.cpp" line="+0"/>
         <source>草稿文件大小超过限制，最大支持 %1MB</source>
         <translation>The draft file is too large; at most %1 MB is allowed</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location filename="../src/controller/ProductController.cpp" line="+12"/>
         <source>画笔文件上传失败，请检查网络连接</source>
         <translation>The brush file could not be uploaded. Please check the network connection</translation>
     </message>
@@ -5697,12 +6159,13 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>The picture file does not exist. Please choose again</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location filename="../qml/js/Shown.js" line="+5"/>
+        <location filename="../src/controller/ProductController.cpp" line="+4"/>
         <source>图片大小超过限制，最大支持 %1MB</source>
         <translation>The picture is too large; at most %1 MB is allowed</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location filename="../src/controller/ProductController.cpp" line="+12"/>
         <source>图片上传失败，请检查网络连接</source>
         <translation>The picture could not be uploaded. Please check the network connection</translation>
     </message>
@@ -5712,12 +6175,13 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>The video file does not exist. Please choose again</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location filename="../qml/js/Shown.js" line="+1"/>
+        <location filename="../src/controller/ProductController.cpp" line="+4"/>
         <source>视频大小超过限制，最大支持 %1MB</source>
         <translation>The video is too large; at most %1 MB is allowed</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location filename="../src/controller/ProductController.cpp" line="+15"/>
         <source>视频封面图上传失败，请检查网络连接</source>
         <translation>The video&apos;s cover could not be uploaded. Please check the network connection</translation>
     </message>
@@ -5783,22 +6247,25 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>The work&apos;s data could not be unpacked</translation>
     </message>
     <message>
+        <location filename="../qml/js/Shown.js" line="-5"/>
         <location filename="../src/helper/DataFolder.cpp" line="-1"/>
         <source>文件复制失败: %1 -&gt; %2, 错误: %3</source>
         <translation>A file could not be copied: %1 -&gt; %2, error: %3</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-11"/>
+        <location filename="../src/helper/DataFolder.cpp" line="+8"/>
         <source>无法创建目录: %1（可能原因：权限不足 / 路径无效 / 磁盘只读）</source>
         <translation>The folder cannot be made: %1 (possible causes: no permission / invalid path / read-only disk)</translation>
     </message>
     <message>
-        <location line="+108"/>
+        <location line="+30"/>
+        <location filename="../src/helper/DataFolder.cpp" line="+108"/>
         <source>源目录不存在: %1</source>
         <translation>The source folder does not exist: %1</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../src/helper/DataFolder.cpp" line="+5"/>
         <location filename="../src/helper/DataFolderTransfer.cpp" line="+115"/>
         <source>请选择当前目录之外的文件夹作为保存位置!</source>
         <translation>Please choose a folder other than the current one as the storage place!</translation>
@@ -6004,13 +6471,14 @@ Please update the graphics driver and start the program again</translation>
         <translation>Luminosity</translation>
     </message>
     <message>
+        <location filename="../qml/js/Shown.js" line="+4"/>
         <location filename="../src/manager/CloudDeskItem.cpp" line="-38"/>
         <location line="+17"/>
         <source>文件不存在 %1</source>
         <translation>The file does not exist: %1</translation>
     </message>
     <message>
-        <location line="-12"/>
+        <location filename="../src/manager/CloudDeskItem.cpp" line="-12"/>
         <source>获取文件MD5值失败</source>
         <translation>The file&apos;s checksum could not be computed</translation>
     </message>
@@ -6077,7 +6545,8 @@ Please update the graphics driver and start the program again</translation>
         <translation>OpenGL is not working properly. Please restart Orvina and try again!</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../qml/js/Shown.js" line="-36"/>
+        <location filename="../src/manager/DraftEngineManager.cpp" line="+1"/>
         <location filename="../engine/OrvEngineViews.cpp" line="+2"/>
         <source>您当前的显卡驱动程序版本(%1.%2)过低，不支持创建画布。
 请升级显卡驱动后再次尝试！</source>
@@ -6138,16 +6607,18 @@ Please update the graphics driver and try again!</translation>
         <translation>Ink wash</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../qml/js/Shown.js" line="+70"/>
+        <location filename="../engine/BackgroundPaper.cpp" line="+1"/>
         <source>油画</source>
         <translation>Oil painting</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../engine/BackgroundPaper.cpp" line="+1"/>
         <source>书法</source>
         <translation>Calligraphy</translation>
     </message>
     <message>
+        <location filename="../qml/js/Shown.js" line="-67"/>
         <location filename="../engine/EnginePaths.cpp" line="+276"/>
         <source>您当前磁盘(%1)空间不足，还需要约%2 MB可用空间，请清理磁盘后再试！</source>
         <translation>The disk (%1) is short of space: about %2 MB more are needed. Please free some space and try again!</translation>
@@ -7396,19 +7867,21 @@ Please update the graphics driver and try again!</translation>
         <translation>Saving</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../qml/js/Shown.js" line="+31"/>
+        <location filename="../engine/EngineTextsTable.h" line="+1"/>
         <location filename="../engine/manager/BrushShareHelperAbr.cpp" line="+182"/>
         <source>成功导入%1个画笔</source>
         <translation>%1 brushes imported</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-13"/>
+        <location filename="../engine/EngineTextsTable.h" line="+1"/>
         <location filename="../engine/manager/BrushShareHelperAbr.cpp" line="+2"/>
         <source>成功导入%1个画笔，失败%2个画笔</source>
         <translation>%1 brushes imported, %2 brushes failed</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../engine/EngineTextsTable.h" line="+1"/>
         <location filename="../engine/manager/BrushShareHelperAbr.cpp" line="-6"/>
         <source>导入画笔失败</source>
         <translation>The brushes could not be imported</translation>
@@ -7625,6 +8098,7 @@ Please update the graphics driver and try again!</translation>
         <translation>Something has been cut. Please paste it first</translation>
     </message>
     <message>
+        <location filename="../qml/js/Shown.js" line="-22"/>
         <location filename="../engine/manager/AutoSaveManager.cpp" line="+89"/>
         <location filename="../engine/paint/draft/OrvGLView_autoSave.cpp" line="+36"/>
         <source>自动保存数据写入草稿文件失败! errorCode=%1 请尝试手动保存并联系官方解决!</source>
@@ -7947,27 +8421,31 @@ Please update the graphics driver and try again!</translation>
         <translation>The brush texture could not be written</translation>
     </message>
     <message>
-        <location line="-64"/>
+        <location filename="../qml/js/Shown.js" line="+26"/>
+        <location filename="../engine/manager/BrushShareHelper.cpp" line="-64"/>
         <source>画笔起始位置无效：%1</source>
         <translation>Invalid brush start position: %1</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="-3"/>
+        <location filename="../engine/manager/BrushShareHelper.cpp" line="+19"/>
         <source>读取画笔数据失败，流状态：%1</source>
         <translation>The brush data could not be read, stream status: %1</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="-2"/>
+        <location filename="../engine/manager/BrushShareHelper.cpp" line="+6"/>
         <source>下一画笔位置无效：%1，当前位置：%2</source>
         <translation>Invalid next brush position: %1, current position: %2</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
+        <location filename="../engine/manager/BrushShareHelper.cpp" line="+5"/>
         <source>无法定位画笔数据：%1</source>
         <translation>The brush data cannot be located: %1</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location filename="../engine/manager/BrushShareHelper.cpp" line="+54"/>
         <source>写入双重画笔形状纹理失败</source>
         <translation>The dual brush shape texture could not be written</translation>
     </message>
@@ -8012,7 +8490,8 @@ Please update the graphics driver and try again!</translation>
         <translation>Unsupported brush version</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location filename="../qml/js/Shown.js" line="+1"/>
+        <location filename="../engine/manager/BrushShareHelper.cpp" line="+4"/>
         <source>画笔数量超过上限：%1</source>
         <translation>Too many brushes; the limit is %1</translation>
     </message>
@@ -8124,12 +8603,13 @@ Please update the graphics driver and try again!</translation>
         <translation>The draft file could not be written</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../qml/js/Shown.js" line="-8"/>
+        <location filename="../engine/paint/draft/DraftOpenTexts.h" line="+2"/>
         <source>草稿的图层组嵌套超过%1层，无法打开</source>
         <translation>The draft&apos;s layer groups are nested more than %1 deep and cannot be opened</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../engine/paint/draft/DraftOpenTexts.h" line="+2"/>
         <location filename="../engine/paint/frames/OrvGLView_wiggly.cpp" line="+80"/>
         <source>此抖动画布缺少必要图层，暂时无法绘画。请使用【修复草稿】修复后再试。</source>
         <translation>This wiggle canvas lacks layers it needs, so you cannot paint on it now. Please use [Repair draft] and try again.</translation>
@@ -8209,31 +8689,35 @@ Please update the graphics driver and try again!</translation>
         <translation>The draft could not be saved: its file could not be backed up. Please check the disk and try again!</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location filename="../qml/js/Shown.js" line="-18"/>
+        <location filename="../engine/paint/draft/OrvGLView_save.cpp" line="+143"/>
         <location line="+52"/>
         <source>数据写入草稿文件失败! errorCode=%1 请检查磁盘是否可用后重试！</source>
         <translation>The data could not be written to the draft file! errorCode=%1 Please check the disk and try again!</translation>
     </message>
     <message>
-        <location line="-51"/>
+        <location line="+3"/>
+        <location filename="../engine/paint/draft/OrvGLView_save.cpp" line="-51"/>
         <location line="+142"/>
         <source>数据写入草稿文件失败! errorCode=%1 请立即联系官方解决!</source>
         <translation>The data could not be written to the draft file! errorCode=%1 Please contact support at once!</translation>
     </message>
     <message>
-        <location line="-110"/>
+        <location line="+6"/>
+        <location filename="../engine/paint/draft/OrvGLView_save.cpp" line="-110"/>
         <location line="+10"/>
         <location line="+104"/>
         <source>图层数据保存失败，errorCode=%1</source>
         <translation>The layer data could not be saved, errorCode=%1</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location filename="../engine/paint/draft/OrvGLView_save.cpp" line="+32"/>
         <source>调整尺寸后的图层保存失败，请重试保存后再导出草稿。</source>
         <translation>The resized layers could not be saved. Please save again before exporting the draft.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../qml/js/Shown.js" line="-5"/>
+        <location filename="../engine/paint/draft/OrvGLView_save.cpp" line="+10"/>
         <source>调整尺寸后的草稿保存失败，errorCode=%1，请重试保存。</source>
         <translation>The resized draft could not be saved, errorCode=%1. Please save again.</translation>
     </message>
@@ -8315,34 +8799,38 @@ Please update the graphics driver and try again!</translation>
         <translation>The repair did not finish; the current picture will not be saved over the original draft, only as a new draft.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../qml/js/Shown.js" line="+4"/>
+        <location filename="../engine/paint/replay/ReplayTexts.h" line="+2"/>
         <source>已修复为新草稿“%1”，损坏的草稿保持原样。</source>
         <translation>Repaired as the new draft “%1”; the damaged draft is kept as it was.</translation>
     </message>
     <message>
         <location line="+2"/>
+        <location filename="../engine/paint/replay/ReplayTexts.h" line="+2"/>
         <source>以下图层的文件已丢失，打开后为空白：%1。</source>
         <translation>The files of these layers are lost and open blank: %1.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-13"/>
+        <location filename="../engine/paint/replay/ReplayTexts.h" line="+2"/>
         <source>以下图层的文件已丢失，打开后为空白：%1。
 可以从绘画过程修复草稿：修复只重画丢失或损坏的图层。是否现在修复？</source>
         <translation>The files of these layers are lost and open blank: %1.
 The draft can be repaired from its painting record: the repair redraws only the lost or damaged layers. Repair now?</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../engine/paint/replay/ReplayTexts.h" line="+2"/>
         <source>暂不修复</source>
         <translation>Not now</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../qml/js/Shown.js" line="+16"/>
+        <location filename="../engine/paint/replay/ReplayTexts.h" line="+2"/>
         <source>已另存为新草稿“%1”，原草稿保持不变。</source>
         <translation>Saved as the new draft “%1”; the original draft is unchanged.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../engine/paint/replay/ReplayTexts.h" line="+5"/>
         <source>视频合成初始化失败, 请确保系统内存和显存充足后再试!</source>
         <translation>The video could not be started. Please make sure there is enough memory and video memory and try again!</translation>
     </message>
@@ -8529,12 +9017,13 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>There is not enough free memory. Please close other programs and try again!</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location filename="../qml/js/Shown.js" line="-8"/>
+        <location filename="../engine/paint/view/OrvGLView_init.cpp" line="+4"/>
         <source>您当前磁盘(%1)空间不足，请确保磁盘可用空间充足再试！</source>
         <translation>The disk (%1) is short of space. Please make sure it has enough free space and try again!</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location filename="../engine/paint/view/OrvGLView_init.cpp" line="+24"/>
         <source>您当前的显卡驱动版本过低, 可能会造成绘画卡慢或程序闪退, 请及时升级显卡驱动!</source>
         <translation>The graphics driver is old and may make painting slow or the program crash; please update the graphics driver soon!</translation>
     </message>
@@ -8583,14 +9072,15 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>Saving the draft as a copy!</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location filename="../qml/js/Shown.js" line="+33"/>
+        <location filename="../engine/paint/view/OrvPaintView_draft.cpp" line="+13"/>
         <source>保存失败
 %1</source>
         <translation>Saving failed
 %1</translation>
     </message>
     <message>
-        <location line="+77"/>
+        <location filename="../engine/paint/view/OrvPaintView_draft.cpp" line="+77"/>
         <source>当前状态不可以关闭草稿</source>
         <translation>The draft cannot be closed right now</translation>
     </message>
@@ -8611,13 +9101,14 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>Exporting the Orvina draft</translation>
     </message>
     <message>
-        <location line="-180"/>
+        <location filename="../qml/js/Shown.js" line="+1"/>
+        <location filename="../engine/paint/view/OrvPaintView_export.cpp" line="-180"/>
         <location line="+226"/>
         <source>正在导出%1</source>
         <translation>Exporting %1</translation>
     </message>
     <message>
-        <location line="-224"/>
+        <location filename="../engine/paint/view/OrvPaintView_export.cpp" line="-224"/>
         <source>正在导出GIF</source>
         <translation>Exporting GIF</translation>
     </message>
@@ -8709,12 +9200,13 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>The text tool does not work on a layer group. Please choose a layer</translation>
     </message>
     <message>
+        <location filename="../qml/js/Shown.js" line="-17"/>
         <location filename="../engine/psbrush/AbrLoad.cpp" line="+18"/>
         <source>ABR文件损坏或不支持：%1</source>
         <translation>The ABR file is damaged or not supported: %1</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location filename="../engine/psbrush/AbrLoad.cpp" line="+54"/>
         <source>导入笔刷失败（可用内存不足），请尝试关闭其他程序或重启Orvina后再试！</source>
         <translation>The brushes could not be imported (not enough free memory). Please close other programs or restart Orvina and try again!</translation>
     </message>
@@ -8785,17 +9277,19 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>The layer data could not be read, 1</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location filename="../qml/js/Shown.js" line="+5"/>
+        <location filename="../engine/psd/LayerMaskSection_read.cpp" line="+33"/>
         <source>图层数据读取错误，%1</source>
         <translation>The layer data could not be read, %1</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="-13"/>
+        <location filename="../engine/psd/LayerMaskSection_read.cpp" line="+29"/>
         <source>PSD的图层组嵌套超过%1层，无法导入</source>
         <translation>The PSD&apos;s layer groups are nested more than %1 deep and cannot be imported</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location filename="../engine/psd/LayerMaskSection_read.cpp" line="+35"/>
         <source>图层组结构解析错误</source>
         <translation>The layer groups&apos; structure could not be read</translation>
     </message>
@@ -8887,7 +9381,8 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>blue</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location filename="../qml/js/Shown.js" line="-7"/>
+        <location filename="../engine/psd/LayerMaskSection_read.cpp" line="+3"/>
         <source>PSD图层“%1”的%2通道无法读取，已按空白导入</source>
         <translation>The %2 channel of the PSD layer “%1” cannot be read and was imported blank</translation>
     </message>
@@ -8943,16 +9438,18 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>Wrong Resource Block signature!</translation>
     </message>
     <message>
+        <location filename="../qml/js/Shown.js" line="+21"/>
         <location filename="../engine/psd/PsdHelper_read.cpp" line="-177"/>
         <source>读取目标文件失败！%1</source>
         <translation>The target file could not be read! %1</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../engine/psd/PsdHelper_read.cpp" line="+5"/>
         <source>PSD文件太大，读取失败！</source>
         <translation>The PSD file is too large to read!</translation>
     </message>
     <message>
+        <location filename="../qml/js/Shown.js" line="-22"/>
         <location filename="../src/manager/DraftStoreManager.cpp" line="+295"/>
         <source>%1个草稿已导入草稿箱。%2个草稿导入失败，错误信息：%3</source>
         <translation>%1 drafts were imported into the drafts. %2 drafts could not be imported, error: %3</translation>
@@ -8963,16 +9460,19 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>The canvas&apos;s rendering failed; the canvas may not show correctly any more. Please save your work and restart the program; if this keeps happening, update the graphics driver or contact Orvina support.</translation>
     </message>
     <message>
+        <location filename="../qml/js/Shown.js" line="+34"/>
         <location filename="../engine/paint/undo/OrvGLView_undoCopyDelete.cpp" line="-193"/>
         <source>%1失败！</source>
         <translation>%1 failed!</translation>
     </message>
     <message>
+        <location line="+1"/>
         <location filename="../engine/PaintContext.cpp" line="+222"/>
         <source>%1(%2%)</source>
-        <translation>%1(%2%)</translation>
+        <translation>%1 (%2%)</translation>
     </message>
     <message>
+        <location line="-12"/>
         <location filename="../engine/psd/ImageDataSection_write.cpp" line="+15"/>
         <location line="+20"/>
         <location line="+7"/>
@@ -8981,6 +9481,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>The target file could not be written! %1</translation>
     </message>
     <message>
+        <location line="+1"/>
         <location filename="../engine/psd/PsdHelper_write.cpp" line="-5"/>
         <source>创建目标文件失败！%1</source>
         <translation>The target file could not be made! %1</translation>
@@ -9100,7 +9601,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
 <context>
     <name>PaintVideoWindow</name>
     <message>
-        <location filename="../qml/window/PaintVideoWindow.qml" line="+49"/>
+        <location filename="../qml/window/PaintVideoWindow.qml" line="+50"/>
         <source>Time-lapse – %1</source>
         <translation>Time-lapse – %1</translation>
     </message>
@@ -9218,7 +9719,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
     </message>
     <message>
         <location line="+4"/>
-        <location line="+87"/>
+        <location line="+88"/>
         <location line="+47"/>
         <source>Cancel</source>
         <translation>Cancel</translation>
@@ -9652,8 +10153,8 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <location line="+1"/>
         <source>%n brush(es) chosen</source>
         <translation>
-            <numerusform>%n brush(es) chosen</numerusform>
-            <numerusform>%n brush(es) chosen</numerusform>
+            <numerusform>%n brush chosen</numerusform>
+            <numerusform>%n brushes chosen</numerusform>
         </translation>
     </message>
     <message>
@@ -9665,8 +10166,8 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <location line="+1"/>
         <source>%n draft(s) chosen</source>
         <translation>
-            <numerusform>%n draft(s) chosen</numerusform>
-            <numerusform>%n draft(s) chosen</numerusform>
+            <numerusform>%n draft chosen</numerusform>
+            <numerusform>%n drafts chosen</numerusform>
         </translation>
     </message>
 </context>

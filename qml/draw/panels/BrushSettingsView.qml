@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
+import "qrc:/js/Shown.js" as Shown
 
 // One brush's own settings on pages, with a live sample stroke on top. A
 // page is made the first time it is shown and kept while the panel lives;
@@ -90,7 +91,7 @@ Item {
         const rows = []
         for (let i = 0; i < all.length; ++i) {
             if (all[i].id >= 0)
-                rows.push({ name: all[i].name, id: all[i].id })
+                rows.push({ name: Shown.text(all[i].name), id: all[i].id })
         }
         return rows
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import orvina 1.0
+import "qrc:/js/Shown.js" as Shown
 
 // What the home knows and does about the signed-in user's cloud drafts: the
 // sync state of each draft in words, the transfers a person starts from the
@@ -80,7 +81,7 @@ Item {
             const message = error && error.second.length > 0 ? error.second : qsTr("The last sync failed.")
             if (code === errorConflict)
                 return { kind: "conflict", progress: -1, text: qsTr("Conflict: %1").arg(message) }
-            return { kind: "failed", progress: -1, text: qsTr("Sync failed: %1").arg(message) }
+            return { kind: "failed", progress: -1, text: qsTr("Sync failed: %1").arg(Shown.text(message)) }
         }
         if (record === null)
             return { kind: "", text: "", progress: -1 }
