@@ -387,7 +387,7 @@ Item {
     function failDownload(draftId, message) {
         if (openAfterDownload === draftId) {
             openAfterDownload = ""
-            screen.inform(qsTr("“%1” could not be downloaded: %2").arg(openAfterDownloadName).arg(message))
+            screen.inform(qsTr("“%1” could not be downloaded: %2").arg(openAfterDownloadName).arg(Shown.text(message)))
         }
         changed()
     }
