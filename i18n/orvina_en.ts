@@ -1080,7 +1080,7 @@
 <context>
     <name>CloudDeskWindow</name>
     <message>
-        <location filename="../qml/desk/CloudDeskWindow.qml" line="+19"/>
+        <location filename="../qml/desk/CloudDeskWindow.qml" line="+20"/>
         <source>Pictures</source>
         <translation>Pictures</translation>
     </message>
@@ -1811,7 +1811,7 @@ Support on QQ: %2</translation>
 <context>
     <name>DataFolderSection</name>
     <message>
-        <location filename="../qml/settings/DataFolderSection.qml" line="+59"/>
+        <location filename="../qml/settings/DataFolderSection.qml" line="+60"/>
         <source>草稿存储路径不能位于软件安装目录或其子目录中，请选择其他位置。</source>
         <translation>Drafts cannot be stored in the program&apos;s installation folder or a folder inside it. Please choose another place.</translation>
     </message>
@@ -2007,7 +2007,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>DeskUploads</name>
     <message>
-        <location filename="../qml/desk/DeskUploads.qml" line="+55"/>
+        <location filename="../qml/desk/DeskUploads.qml" line="+56"/>
         <source>%1 of %2 brushes uploaded.</source>
         <translation>%1 of %2 brushes uploaded.</translation>
     </message>
@@ -3563,7 +3563,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>FixDataWindow</name>
     <message>
-        <location filename="../qml/window/FixDataWindow.qml" line="+20"/>
+        <location filename="../qml/window/FixDataWindow.qml" line="+21"/>
         <source>草稿数据修复</source>
         <translation>Repair draft data</translation>
     </message>
@@ -3657,7 +3657,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>FolderTransferWindow</name>
     <message>
-        <location filename="../qml/window/FolderTransferWindow.qml" line="+24"/>
+        <location filename="../qml/window/FolderTransferWindow.qml" line="+25"/>
         <source>迁移存储路径</source>
         <translation>Move the storage place</translation>
     </message>
@@ -3915,7 +3915,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>HelpSection</name>
     <message>
-        <location filename="../qml/settings/HelpSection.qml" line="+61"/>
+        <location filename="../qml/settings/HelpSection.qml" line="+62"/>
         <source>Sending the program&apos;s logs…</source>
         <translation>Sending the program&apos;s logs…</translation>
     </message>
@@ -3988,7 +3988,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>HomeMessageDialog</name>
     <message>
-        <location filename="../qml/home/HomeMessageDialog.qml" line="+56"/>
+        <location filename="../qml/home/HomeMessageDialog.qml" line="+57"/>
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
@@ -6079,7 +6079,17 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Recently used</translation>
     </message>
     <message>
-        <location filename="../src/controller/CrashController.cpp" line="-188"/>
+        <location filename="../src/controller/CrashController.cpp" line="-330"/>
+        <source>崩溃日志上传失败</source>
+        <translation>The crash logs could not be uploaded</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>日志上传失败</source>
+        <translation>The logs could not be uploaded</translation>
+    </message>
+    <message>
+        <location line="+138"/>
         <location filename="../src/controller/ProductController.cpp" line="+34"/>
         <location filename="../src/controller/PublishController.cpp" line="+401"/>
         <source>OSS凭证获取失败</source>
@@ -6089,6 +6099,42 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <location line="+7"/>
         <source>文件上传失败</source>
         <translation>The file could not be uploaded</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>dump文件不存在或为空</source>
+        <translation>The crash dump is missing or empty</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>用户未同意发送崩溃报告</source>
+        <translation>Sending the crash report was not agreed to</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>文件压缩失败</source>
+        <translation>The files could not be compressed</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <location line="+55"/>
+        <source>用户未同意上传日志</source>
+        <translation>Uploading the logs was not agreed to</translation>
+    </message>
+    <message>
+        <location line="-51"/>
+        <source>log文件夹不存在</source>
+        <translation>The log folder does not exist</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>没有日志文件</source>
+        <translation>There are no log files</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>文本日志压缩失败</source>
+        <translation>The text logs could not be compressed</translation>
     </message>
     <message>
         <location filename="../src/controller/MaterialCloudController.cpp" line="+179"/>
@@ -8799,8 +8845,13 @@ Please update the graphics driver and try again!</translation>
         <translation>The repair did not finish; the current picture will not be saved over the original draft, only as a new draft.</translation>
     </message>
     <message>
+        <location line="+7"/>
+        <source>修复草稿</source>
+        <translation>Repair draft</translation>
+    </message>
+    <message>
         <location filename="../qml/js/Shown.js" line="+4"/>
-        <location filename="../engine/paint/replay/ReplayTexts.h" line="+2"/>
+        <location filename="../engine/paint/replay/ReplayTexts.h" line="-5"/>
         <source>已修复为新草稿“%1”，损坏的草稿保持原样。</source>
         <translation>Repaired as the new draft “%1”; the damaged draft is kept as it was.</translation>
     </message>
@@ -9503,7 +9554,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
 <context>
     <name>PageUploads</name>
     <message>
-        <location filename="../qml/product/PageUploads.qml" line="+29"/>
+        <location filename="../qml/product/PageUploads.qml" line="+30"/>
         <source>a brush package made of your brushes</source>
         <translation>a brush package made of your brushes</translation>
     </message>
@@ -9558,7 +9609,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>This page takes at most %1. Nothing was sent.</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+40"/>
         <source>There is nothing of this kind to upload yet.</source>
         <translation>There is nothing of this kind to upload yet.</translation>
     </message>
@@ -10018,7 +10069,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
 <context>
     <name>ProductUploadPage</name>
     <message>
-        <location filename="../qml/product/ProductUploadPage.qml" line="+64"/>
+        <location filename="../qml/product/ProductUploadPage.qml" line="+65"/>
         <location line="+211"/>
         <source>Video</source>
         <translation>Video</translation>
@@ -10346,7 +10397,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
 <context>
     <name>PublishPanel</name>
     <message>
-        <location filename="../qml/product/PublishPanel.qml" line="+44"/>
+        <location filename="../qml/product/PublishPanel.qml" line="+45"/>
         <source>The video of the animation could not be made.</source>
         <translation>The video of the animation could not be made.</translation>
     </message>
@@ -11153,7 +11204,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
 <context>
     <name>StartCalls</name>
     <message>
-        <location filename="../qml/home/StartCalls.qml" line="+126"/>
+        <location filename="../qml/home/StartCalls.qml" line="+127"/>
         <source>Orvina&apos;s logs were sent.</source>
         <translation>Orvina&apos;s logs were sent.</translation>
     </message>

@@ -30,7 +30,7 @@ inline const QString kRepairedIntoCopy = QStringLiteral(QT_TRANSLATE_NOOP("OrvTe
 inline const QString kLayersMissing = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "以下图层的文件已丢失，打开后为空白：%1。"));
 inline const QString kLayersMissingRepair = QStringLiteral(
     QT_TRANSLATE_NOOP("OrvTexts", "以下图层的文件已丢失，打开后为空白：%1。\n可以从绘画过程修复草稿：修复只重画丢失或损坏的图层。是否现在修复？"));
-inline const QString kRepairNow = QStringLiteral("修复草稿");
+inline const QString kRepairNow = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "修复草稿"));
 inline const QString kRepairLater = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "暂不修复"));
 // The result was kept as a new draft of this name.
 inline const QString kRepairKeptAsCopy = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "已另存为新草稿“%1”，原草稿保持不变。"));
