@@ -839,7 +839,7 @@
         <translation>Tilt changes the stroke</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <source>Reset</source>
         <translation>Reset</translation>
     </message>

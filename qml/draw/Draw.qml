@@ -170,7 +170,7 @@ KitWindow {
         progressPercent = -1
         if (!success) {
             draftOpen = false
-            failAndGoHome(error && error.length > 0 ? qsTr("The draft could not be opened.") + "\n" + error
+            failAndGoHome(error && error.length > 0 ? qsTr("The draft could not be opened.") + "\n" + Shown.text(error)
                                                     : qsTr("The draft could not be opened."))
             return
         }
@@ -219,7 +219,7 @@ KitWindow {
         draftOpen = false
         repairOfferDialog.answered = false
         repairOfferDialog.text = qsTr("The draft could not be opened.")
-            + (error && error.length > 0 ? "\n" + error : "")
+            + (error && error.length > 0 ? "\n" + Shown.text(error) : "")
             + "\n" + qsTr("Its recorded painting process can rebuild it as a new draft beside it; the damaged draft stays as it is.")
         repairOfferDialog.open()
     }
@@ -255,7 +255,7 @@ KitWindow {
         draftOpen = false
         rescueDialog.answered = false
         rescueDialog.text = qsTr("The draft could not be opened.")
-                            + (error && error.length > 0 ? "\n" + error : "")
+                            + (error && error.length > 0 ? "\n" + Shown.text(error) : "")
                             + "\n" + qsTr("A new draft can be rescued from its layers, without its history.")
         rescueDialog.open()
     }

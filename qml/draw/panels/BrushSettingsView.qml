@@ -264,7 +264,7 @@ Item {
                         Layout.fillWidth: true
                         visible: view.hasDualBrush
                         elide: Text.ElideRight
-                        text: view.assistBrush ? (view.revision, view.assistBrush.name) : ""
+                        text: view.assistBrush ? (view.revision, Shown.text(view.assistBrush.name)) : ""
                         color: KitTheme.textColor
                         font.pixelSize: KitTheme.fontPixelSize
                         font.bold: true
@@ -594,7 +594,9 @@ Item {
                     TextField {
                         objectName: "brushNameField"
                         Layout.fillWidth: true
-                        text: view.brush ? (view.revision, view.brush.name) : ""
+                        // A built-in brush's name is shown in the person's
+                        // language; a brush of their own keeps the name they gave.
+                        text: view.brush ? (view.revision, view.brush.buildIn ? Shown.text(view.brush.name) : view.brush.name) : ""
                         readOnly: !view.brush || view.brush.buildIn
                         selectByMouse: true
                         color: KitTheme.textColor
@@ -606,7 +608,7 @@ Item {
                             border.color: parent.activeFocus ? KitTheme.primaryColor : KitTheme.dividerColor
                         }
                         onEditingFinished: {
-                            if (view.brush && text.trim() !== "" && text !== view.brush.name)
+                            if (view.brush && !view.brush.buildIn && text.trim() !== "" && text !== view.brush.name)
                                 view.brush.name = text.trim()
                         }
                     }

@@ -80,7 +80,7 @@ Item {
             const code = error ? error.first : 0
             const message = error && error.second.length > 0 ? error.second : qsTr("The last sync failed.")
             if (code === errorConflict)
-                return { kind: "conflict", progress: -1, text: qsTr("Conflict: %1").arg(message) }
+                return { kind: "conflict", progress: -1, text: qsTr("Conflict: %1").arg(Shown.text(message)) }
             return { kind: "failed", progress: -1, text: qsTr("Sync failed: %1").arg(Shown.text(message)) }
         }
         if (record === null)
@@ -367,7 +367,7 @@ Item {
     }
 
     function fetchFailed(text) {
-        fetchError = text.length > 0 ? qsTr("The cloud could not be reached (%1). Your drafts on this computer are safe.").arg(text)
+        fetchError = text.length > 0 ? qsTr("The cloud could not be reached (%1). Your drafts on this computer are safe.").arg(Shown.text(text))
                                      : qsTr("The cloud could not be reached. Your drafts on this computer are safe.")
     }
 
