@@ -117,11 +117,11 @@ class TextProbePlugin : public QGenericPlugin {
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "textprobe.json")
 
 public:
-    QObject* create(const QString& key, const QString& specification) override
+    QObject* create(const QString& key, const QString& folder) override
     {
-        if (key.compare(QLatin1String("orvtextprobe"), Qt::CaseInsensitive) != 0 || specification.isEmpty())
+        if (key.compare(QLatin1String("orvtextprobe"), Qt::CaseInsensitive) != 0 || folder.isEmpty())
             return nullptr;
-        return new TextProbe(specification);
+        return new TextProbe(folder);
     }
 };
 
