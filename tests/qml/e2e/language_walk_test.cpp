@@ -1,7 +1,7 @@
 // One language on every screen, read in the real program: started with the
 // person's interface language (LANGUAGE=en, LANGUAGE=zh_CN), the home, the
 // sign-in window, the new-canvas dialog, the drawing window with a notice
-// of the engine, the export menu, the question on going
+// of the engine, the export menu and dialog, the question on going
 // back and the time-lapse window show no text of the other language. The
 // texts are read from the windows' item trees by a probe the walk loads into
 // the program (tests/support/textprobe); the person's own data (the draft's
@@ -26,6 +26,9 @@ const QStringList kNames{QStringLiteral("Orvina"), QStringLiteral("OrvinaPro"), 
 // alone or inside a text ("Time-lapse – 未命名画布"): a new draft's name and
 // the default names of its layers and tracks.
 const QRegularExpression kStoredName(QStringLiteral("未命名画布|(图层|图层组|轨道)\\d+"));
+// The person's files as the file dialog lists them: paths, file names and
+// the suffixes they are chosen by ("*.png").
+const QRegularExpression kFileName(QStringLiteral("\\S*/\\S*|\\*?\\S*\\.[A-Za-z0-9]{2,5}\\b"));
 
 struct Shown {
     QString window;
@@ -53,8 +56,9 @@ protected:
     void startIn(const QString& language)
     {
         m_language = language;
-        m_probe = m_home.filePath(QStringLiteral("probe"));
-        ASSERT_TRUE(QDir().mkpath(m_probe));
+        // Outside the program's home, whose folders its file dialog lists.
+        ASSERT_TRUE(m_probeDir.isValid());
+        m_probe = m_probeDir.path();
         const QString plugins = QFileInfo(orv::test::builtProgram()).absolutePath() + QStringLiteral("/../tests/plugins");
         ASSERT_TRUE(QFileInfo::exists(plugins + QStringLiteral("/generic/liborv_text_probe.so")))
             << "build the target orv_text_probe first";
@@ -116,7 +120,7 @@ protected:
             if (s.text.isEmpty())
                 continue;
             all << s.window + QStringLiteral(" | ") + s.objectName + QStringLiteral(" | ") + s.text;
-            const QString theirs = QString(s.text).remove(kStoredName);
+            const QString theirs = QString(s.text).remove(kStoredName).remove(kFileName);
             const bool other = m_language == QLatin1String("en") ? isChinese(theirs) : isEnglish(theirs);
             if (other)
                 found << s.window + QStringLiteral(": ") + s.text;
@@ -251,7 +255,23 @@ protected:
         ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("l07-export")));
         shot(QStringLiteral("l07-export"), *drawWin);
         expectOneLanguage(QStringLiteral("l07-export"));
-        keys(*drawWin, {QStringLiteral("Escape")});
+        // A picture's export asks where and at what size; cancelled there.
+        const std::optional<Shown> png = item(drawWin->name, QStringLiteral("export_PNG"), QStringLiteral("l07-export"));
+        ASSERT_TRUE(png.has_value());
+        click(*drawWin, png->at.center());
+        const std::optional<Shown> cancel =
+            item(drawWin->name, QStringLiteral("fileDialogCancel"), QStringLiteral("l07-export-dialog"));
+        ASSERT_TRUE(cancel.has_value());
+        ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("l07-export-dialog")));
+        shot(QStringLiteral("l07-export-dialog"), *drawWin);
+        expectOneLanguage(QStringLiteral("l07-export-dialog"));
+        ASSERT_TRUE(actUntil(QStringLiteral("l07-export-dialog-closed"), [&] { click(*drawWin, cancel->at.center()); },
+                             [&] {
+                                 for (const Shown& s : shown(QStringLiteral("l07-export-dialog-closed")))
+                                     if (s.objectName == QLatin1String("fileDialogCancel"))
+                                         return false;
+                                 return true;
+                             }));
         moveTo(*drawWin, draw::restingPoint);
 
         // Going back asks about the changes: the alert, answered with Save.
@@ -294,6 +314,7 @@ protected:
     }
 
     QString m_language;
+    QTemporaryDir m_probeDir;
     QString m_probe;
     int m_asked = 0;
 };
