@@ -40,7 +40,7 @@ qint64 ImageDataSection::writeBytes(QFile& file)
     if (cmyk) {
         QByteArray inks = ColorSpaceManager::getInstance()->rgbaPixelsToCmyk(pixels);
         if (inks.size() != pixels.size()) {
-            m_message = QStringLiteral("PSD色彩转换失败");
+            m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD色彩转换失败"));
             return -1;
         }
         for (char& v : inks)
@@ -55,7 +55,7 @@ qint64 ImageDataSection::writeBytes(QFile& file)
     QByteArray head;
     psd::appendBe16(head, 1);
     if (file.write(head) != head.size() || file.write(QByteArray(tableSize, '\0')) != tableSize) {
-        m_message = QStringLiteral("写入目标文件失败！") + file.errorString();
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "写入目标文件失败！%1")).arg(file.errorString());
         return -1;
     }
     QByteArray table;
@@ -75,14 +75,14 @@ qint64 ImageDataSection::writeBytes(QFile& file)
             packed += bytes;
         }
         if (file.write(packed) != packed.size()) {
-            m_message = QStringLiteral("写入目标文件失败！") + file.errorString();
+            m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "写入目标文件失败！%1")).arg(file.errorString());
             return -1;
         }
         rowBytes += packed.size();
     }
     const qint64 end = file.pos();
     if (!file.seek(start + 2) || file.write(table) != table.size() || !file.seek(end)) {
-        m_message = QStringLiteral("写入目标文件失败！") + file.errorString();
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "写入目标文件失败！%1")).arg(file.errorString());
         return -1;
     }
     return 2 + tableSize + rowBytes;

@@ -27,11 +27,11 @@
 
 namespace {
 
-const QString kPsdExportLayerReadFailed = QStringLiteral("读取PSD图层数据失败");
-const QString kPsdExportMaskReadFailed = QStringLiteral("读取PSD蒙版数据失败");
-const QString kPsdExportColourFailed = QStringLiteral("PSD色彩转换失败");
+const QString kPsdExportLayerReadFailed = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "读取PSD图层数据失败"));
+const QString kPsdExportMaskReadFailed = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "读取PSD蒙版数据失败"));
+const QString kPsdExportColourFailed = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD色彩转换失败"));
 const QString kPsdExportDividerName = QStringLiteral("</Layer group>");
-const QString kPsdExportWriteFailed = QStringLiteral("写入目标文件失败！");
+const QString kPsdExportWriteFailed = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "写入目标文件失败！"));
 
 bool psdExportIsClipped(int clipMaskType)
 {

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
 import "../draw"
+import "qrc:/js/Shown.js" as Shown
 
 // The time-lapse of a draft: its recorded painting process played back on a
 // canvas of its own, with play, pause, speed and a seek bar, and its export
@@ -500,7 +501,7 @@ KitWindow {
             function show(message) {
                 if (!message || message.length === 0)
                     return
-                text = message
+                text = Shown.text(message)
                 visible = true
                 toastTimer.restart()
             }
@@ -534,6 +535,7 @@ KitWindow {
             // Whether closing the message closes the window.
             property bool closeAfter: false
             function show(message, close) {
+                message = Shown.text(message)
                 text = visible && text.length > 0 && text !== message ? text + "\n" + message : message
                 closeAfter = closeAfter || close
                 open()
@@ -554,9 +556,9 @@ KitWindow {
             objectName: "videoConfirmDialog"
             property bool answered: false
             function ask(message, okText, cancelText) {
-                text = message
-                acceptText = okText.length > 0 ? okText : qsTr("OK")
-                rejectText = cancelText.length > 0 ? cancelText : qsTr("Cancel")
+                text = Shown.text(message)
+                acceptText = okText.length > 0 ? Shown.text(okText) : qsTr("OK")
+                rejectText = cancelText.length > 0 ? Shown.text(cancelText) : qsTr("Cancel")
                 answered = false
                 open()
             }

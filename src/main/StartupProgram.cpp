@@ -316,8 +316,8 @@ int runProgram(int argc, char* argv[])
     logStartFacts(tls);
 
     if (!OrvEngine::checkOpenGLSupport()) {
-        QMessageBox::critical(nullptr, QStringLiteral("启动失败"),
-                              QStringLiteral("检测到显卡驱动异常或OpenGL组件缺失。\n\n请尝试更新显卡驱动后重新启动"),
+        QMessageBox::critical(nullptr, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "启动失败")),
+                              QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "检测到显卡驱动异常或OpenGL组件缺失。\n\n请尝试更新显卡驱动后重新启动")),
                               QMessageBox::Ok);
         Log::shutdown();
         return 0;

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
 import "../../settings"
+import "qrc:/js/Shown.js" as Shown
 
 // One brush's own settings on pages, with a live sample stroke on top. A
 // page is made the first time it is shown and kept while the panel lives;
@@ -91,7 +92,7 @@ Item {
         const rows = []
         for (let i = 0; i < all.length; ++i) {
             if (all[i].id >= 0)
-                rows.push({ name: all[i].name, id: all[i].id })
+                rows.push({ name: Shown.text(all[i].name), id: all[i].id })
         }
         return rows
     }
@@ -264,7 +265,7 @@ Item {
                         Layout.fillWidth: true
                         visible: view.hasDualBrush
                         elide: Text.ElideRight
-                        text: view.assistBrush ? (view.revision, view.assistBrush.name) : ""
+                        text: view.assistBrush ? (view.revision, Shown.text(view.assistBrush.name)) : ""
                         color: KitTheme.textColor
                         font.pixelSize: KitTheme.fontPixelSize
                         font.bold: true
@@ -642,7 +643,9 @@ Item {
                     TextField {
                         objectName: "brushNameField"
                         Layout.fillWidth: true
-                        text: view.brush ? (view.revision, view.brush.name) : ""
+                        // A built-in brush's name is shown in the person's
+                        // language; a brush of their own keeps the name they gave.
+                        text: view.brush ? (view.revision, view.brush.buildIn ? Shown.text(view.brush.name) : view.brush.name) : ""
                         readOnly: !view.brush || view.brush.buildIn
                         selectByMouse: true
                         color: KitTheme.textColor
@@ -654,7 +657,7 @@ Item {
                             border.color: parent.activeFocus ? KitTheme.primaryColor : KitTheme.dividerColor
                         }
                         onEditingFinished: {
-                            if (view.brush && text.trim() !== "" && text !== view.brush.name)
+                            if (view.brush && !view.brush.buildIn && text.trim() !== "" && text !== view.brush.name)
                                 view.brush.name = text.trim()
                         }
                     }
