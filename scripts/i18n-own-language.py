@@ -10,7 +10,12 @@ import xml.etree.ElementTree as ET
 HAN = re.compile('[\u4e00-\u9fff]')
 QUOTED = re.compile('“[^”]*”')
 
+LETTER = re.compile('[A-Za-z\u4e00-\u9fff]')
+
 def own(path, text):
+    # A text of placeholders and signs only reads the same in every file.
+    if not LETTER.search(text):
+        return True
     # An English text may quote a stored Chinese name (“-副本”): what is
     # quoted does not count.
     chinese = bool(HAN.search(QUOTED.sub('', text)))
@@ -24,7 +29,8 @@ for path in sys.argv[1:]:
         source = message.find('source').text or ''
         if translation is None or translation.get('type') != 'unfinished' or message.get('numerus') == 'yes':
             continue
-        if (translation.text or '') == '' and own(path, source):
+        # lupdate may have filled in the text itself from another context.
+        if (translation.text or '') in ('', source) and own(path, source):
             translation.text = source
             del translation.attrib['type']
             finished += 1

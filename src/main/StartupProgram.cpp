@@ -138,8 +138,12 @@ bool startWebView(QLibrary& library)
 void installTranslation(QTranslator& translator)
 {
     const QString folder = translationFolder(QCoreApplication::applicationDirPath());
-    if (!loadTranslation(translator, QLocale::system().uiLanguages(), folder).isEmpty())
-        QCoreApplication::installTranslator(&translator);
+    if (loadTranslation(translator, QLocale::system().uiLanguages(), folder).isEmpty())
+        return;
+    QCoreApplication::installTranslator(&translator);
+    // Dates and numbers read as the language the screens are shown in, also
+    // where the system's formats are another's (LANGUAGE=zh_CN with LANG=C).
+    QLocale::setDefault(QLocale(translator.language()));
 }
 
 int runBenchmark(QQmlApplicationEngine& engine, const StartupSeams& s)

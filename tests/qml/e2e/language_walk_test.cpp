@@ -18,10 +18,12 @@ using namespace e2e;
 
 const QRegularExpression kHan(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
 // A word of English: two letters or more with a small one among them.
-// Capitals alone (PNG, RGB, QQ) and the program's own name are names.
+// Capitals alone (PNG, RGB, QQ), units and the names of programs and
+// formats (Photoshop, QuickTime) are names.
 const QRegularExpression kEnglishWord(QStringLiteral("\\b[A-Za-z]*[a-z][A-Za-z]*\\b"));
 const QStringList kNames{QStringLiteral("Orvina"), QStringLiteral("OrvinaPro"), QStringLiteral("sRGB"),
-                         QStringLiteral("Display"), QStringLiteral("px"), QStringLiteral("OpenGL")};
+                         QStringLiteral("Display"), QStringLiteral("px"), QStringLiteral("ppi"),
+                         QStringLiteral("OpenGL"), QStringLiteral("Photoshop"), QStringLiteral("QuickTime")};
 // Names the program stores as they stand and shows as the person's data,
 // alone or inside a text ("Time-lapse – 未命名画布"): a new draft's name and
 // the default names of its layers and tracks.
