@@ -205,6 +205,7 @@ TEST_F(WorkReplayScreen, AWorkIsDownloadedUnpackedAndOpenedInTheTimeLapse)
     EXPECT_TRUE(QFileInfo(cache() + QStringLiteral("/7101/paint.dat")).isFile());
     EXPECT_FALSE(QFileInfo::exists(cache() + QStringLiteral("/7101.zip"))) << "the archive goes once unpacked";
     EXPECT_TRUE(screen.waitFor([&] { return !screen.shows(QStringLiteral("workReplayProgress")); }));
+    screen.screenshot(QStringLiteral("work-replay-opened"));
 
     const QList<orv::test::ApiRequest> asked = s_server->requests(QStringLiteral("/api/work/detail2Admin"));
     ASSERT_EQ(asked.size(), 1);
@@ -236,8 +237,26 @@ TEST_F(WorkReplayScreen, AWorkWithoutItsArchiveIsReportedLost)
     ASSERT_TRUE(screen.waitFor(
         [&] { return screen.text(QStringLiteral("workReplayMessage")) == QStringLiteral("数据丢失，无法正常回访！"); }));
     EXPECT_TRUE(screen.shows(QStringLiteral("workReplayMessage")));
+    screen.screenshot(QStringLiteral("work-replay-lost"));
     EXPECT_EQ(replay(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(cache() + QStringLiteral("/7103")));
+}
+
+TEST_F(WorkReplayScreen, AnArchiveThatCannotBeDownloadedIsReportedAndNothingIsKept)
+{
+    answerDetails(QStringLiteral("7104"), s_server->url(QStringLiteral("/files/missing-7104.zip")));
+    openSettings(true);
+    askFor(QStringLiteral("7104"));
+
+    ASSERT_TRUE(screen.waitFor([&] { return !s_server->requests(QStringLiteral("/files/missing-7104.zip")).isEmpty(); }));
+    ASSERT_TRUE(screen.waitFor([&] {
+        return screen.shows(QStringLiteral("workReplayMessage")) && !screen.shows(QStringLiteral("workReplayProgress"));
+    }));
+    EXPECT_FALSE(screen.text(QStringLiteral("workReplayMessage")).isEmpty());
+    EXPECT_TRUE(screen.item(QStringLiteral("workReplayStart"))->isEnabled()) << "it can be asked again";
+    EXPECT_EQ(replay(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(cache() + QStringLiteral("/7104")));
+    EXPECT_FALSE(QFileInfo::exists(cache() + QStringLiteral("/7104.zip")));
 }
 
 } // namespace
