@@ -8,8 +8,9 @@ import "../component"
 
 // The program's settings: the look, the pen (pressure curve, a pad to try
 // it, the tablet interface), the drawing preferences, where the data is
-// kept, and help (the maker's messages, sending logs). The home and draw screens each create one and
-// show() it.
+// kept, help (the maker's messages, sending logs) and, for an administrator,
+// the replay of a published work. The home and draw screens each create one
+// and show() it.
 KitWindow {
     id: window
 
