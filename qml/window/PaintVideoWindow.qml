@@ -8,13 +8,16 @@ import "qrc:/js/Shown.js" as Shown
 
 // The time-lapse of a draft: its recorded painting process played back on a
 // canvas of its own, with play, pause, speed and a seek bar, and its export
-// as an MP4 video. Opened with argument.draftId; the drafts come back when it
-// closes.
+// as an MP4 video. Opened with argument.draftId, or with a published work;
+// the drafts come back when it closes.
 KitWindow {
     id: window
     objectName: "PaintVideoWindow"
 
     property var draftModel: null
+    // The published work played, when it is one (argument.workId, with
+    // argument.workFolder where it was unpacked).
+    property string workId: ""
     // The engine view has started and the draft was handed to it.
     property bool opened: false
     // Share of the recorded steps played, 0..1.
@@ -58,12 +61,19 @@ KitWindow {
     function openFromArgument(arg) {
         if (draftModel !== null || leaving)
             return
-        const id = arg && arg.draftId !== undefined && arg.draftId !== null ? String(arg.draftId) : ""
-        const model = id.length > 0 ? DraftManager.getDraftById(id) : null
+        const work = arg && arg.workId !== undefined && arg.workId !== null ? String(arg.workId) : ""
+        const id = work.length > 0 ? work
+                 : arg && arg.draftId !== undefined && arg.draftId !== null ? String(arg.draftId) : ""
+        let model = id.length > 0 ? DraftManager.getDraftById(id) : null
+        // A published work unpacked into the data folder becomes a draft of
+        // its own the first time it plays.
+        if (!model && work.length > 0 && arg.workFolder)
+            model = DraftManager.createDraftFromLocal(String(arg.workFolder), null)
         if (!model) {
             messageDialog.show(qsTr("This draft cannot be found. It may have been deleted or moved."), true)
             return
         }
+        workId = work
         draftModel = model
         if (!brushesReady)
             BrushManager.initBrushDataAsync()
@@ -79,7 +89,7 @@ KitWindow {
         progress = 0
         paintView.setReplaySpeed(speeds[speedIndex])
         paintView.setReplayMode(followView)
-        paintView.openDraftForReplay(draftModel, "", true, false)
+        paintView.openDraftForReplay(draftModel, workId, workId.length === 0, false)
     }
     property bool viewReady: false
 

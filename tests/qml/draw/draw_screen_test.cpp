@@ -1122,6 +1122,50 @@ TEST_F(DrawScreenTest, TheDrawingAndTimeLapseWindowsOpenWithoutAQmlProblemAtTheR
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
 }
 
+// A published work, unpacked into the drafts folder by the replay tool as
+// a folder of its own named by the work, plays in the time-lapse window.
+TEST_F(DrawScreenTest, APublishedWorkUnpackedIntoTheDraftsFolderPlaysInTheTimeLapse)
+{
+    const QString id = newDraftId(QStringLiteral("work"));
+    ASSERT_NE(openDraw(id), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw->property("draftOpen").toBool(); }, kWaitMs));
+    ASSERT_TRUE(readyToInkBlack());
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    click("saveCloseButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+
+    orv::app::DraftModel* painted = orv::app::DraftManager::instance()->getDraftById(id);
+    ASSERT_NE(painted, nullptr);
+    const QDir source(painted->getPath());
+    const QString workId = QStringLiteral("work%1").arg(QDateTime::currentMSecsSinceEpoch());
+    const QString folder = QFileInfo(source.absolutePath()).dir().filePath(workId);
+    ASSERT_EQ(orv::app::DraftManager::instance()->getDraftById(workId), nullptr);
+    QDirIterator files(source.absolutePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString from = files.next();
+        const QString to = folder + QLatin1Char('/') + source.relativeFilePath(from);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(to).absolutePath()));
+        ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString();
+    }
+
+    orv::test::WarningLog log;
+    const QVariantMap argument{{QStringLiteral("workId"), workId}, {QStringLiteral("workFolder"), folder}};
+    QPointer<QQuickWindow> lapse = qobject_cast<QQuickWindow*>(
+        orv::test::callQml(m_harness.get(), "open", {QStringLiteral("/paintVideo"), argument}).value<QObject*>());
+    ASSERT_NE(lapse, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lapse, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lapse->property("complete").toBool(); }, 60000));
+    EXPECT_EQ(lapse->property("workId").toString(), workId);
+    orv::app::DraftModel* work = orv::app::DraftManager::instance()->getDraftById(workId);
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(QFileInfo(work->getPath()).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
+    QMetaObject::invokeMethod(lapse, "requestClose");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lapse.isNull() || !lapse->isVisible(); }, kWaitMs));
+    const QStringList problems = log.messages().filter(QRegularExpression(QStringLiteral("qrc:/|Binding loop")));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+}
+
 TEST_F(DrawScreenTest, SaveAndCloseSavesThenGoesHome)
 {
     ASSERT_NE(openNewDraft(), nullptr);
