@@ -6562,7 +6562,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>无法保存新的存储路径，数据仍在原位置</translation>
     </message>
     <message>
-        <location filename="../src/main/StartupProgram.cpp" line="+319" />
+        <location filename="../src/main/StartupProgram.cpp" line="+323" />
         <source>启动失败</source>
         <translation>启动失败</translation>
     </message>
@@ -9654,23 +9654,23 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>PaintVideoWindow</name>
     <message>
-        <location filename="../qml/window/PaintVideoWindow.qml" line="+50" />
+        <location filename="../qml/window/PaintVideoWindow.qml" line="+53" />
         <source>Time-lapse – %1</source>
         <translation>延时回放 – %1</translation>
     </message>
     <message>
         <location line="+0" />
-        <location line="+135" />
+        <location line="+142" />
         <source>Time-lapse</source>
         <translation>延时回放</translation>
     </message>
     <message>
-        <location line="-121" />
+        <location line="-122" />
         <source>This draft cannot be found. It may have been deleted or moved.</source>
         <translation>找不到此草稿，它可能已被删除或移动。</translation>
     </message>
     <message>
-        <location line="+122" />
+        <location line="+123" />
         <source>time-lapse</source>
         <translation>延时回放</translation>
     </message>
@@ -11035,7 +11035,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>SettingsWindow</name>
     <message>
-        <location filename="../qml/settings/SettingsWindow.qml" line="+27" />
+        <location filename="../qml/settings/SettingsWindow.qml" line="+30" />
         <source>Settings</source>
         <translation>设置</translation>
     </message>
@@ -11046,12 +11046,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+54" />
-        <location line="+59" />
+        <location line="+65" />
         <source>Appearance</source>
         <translation>外观</translation>
     </message>
     <message>
-        <location line="-54" />
+        <location line="-60" />
         <source>Pen and tablet</source>
         <translation>数位笔与数位板</translation>
     </message>
@@ -11062,12 +11062,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+5" />
-        <location line="+301" />
+        <location line="+307" />
         <source>Data folder</source>
         <translation>数据文件夹</translation>
     </message>
     <message>
-        <location line="-295" />
+        <location line="-301" />
         <source>Help (%1 new)</source>
         <translation>帮助（%1 条新消息）</translation>
     </message>
@@ -11077,7 +11077,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>帮助</translation>
     </message>
     <message>
-        <location line="+45" />
+        <location line="+8" />
+        <source>Replay a work</source>
+        <translation>回放作品</translation>
+    </message>
+    <message>
+        <location line="+43" />
         <source>Dark theme</source>
         <translation>深色主题</translation>
     </message>
@@ -11894,6 +11899,69 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
 </context>
 <context>
+    <name>WorkReplaySection</name>
+    <message>
+        <location filename="../qml/settings/WorkReplaySection.qml" line="+40" />
+        <source>Type the number of a published work.</source>
+        <translation>请输入已发布作品的编号。</translation>
+    </message>
+    <message>
+        <location line="+12" />
+        <source>The server's answer names no usable work.</source>
+        <translation>服务器的回复中没有可用的作品。</translation>
+    </message>
+    <message>
+        <location line="+16" />
+        <source>The work's archive has no address to download from.</source>
+        <translation>该作品的压缩包没有可下载的地址。</translation>
+    </message>
+    <message>
+        <location line="+24" />
+        <source>The replay could not be opened.</source>
+        <translation>无法打开回放。</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Work %1 is playing in the time-lapse window.</source>
+        <translation>作品 %1 正在延时回放窗口中播放。</translation>
+    </message>
+    <message>
+        <location line="+13" />
+        <source>The work could not be unpacked: %1</source>
+        <translation>无法解压该作品：%1</translation>
+    </message>
+    <message>
+        <location line="+16" />
+        <source>Replay a work</source>
+        <translation>回放作品</translation>
+    </message>
+    <message>
+        <location line="+6" />
+        <source>Plays how a published work was painted. Its draft is downloaded into the data folder once and kept there.</source>
+        <translation>回放已发布作品的绘制过程。其草稿只下载一次到数据文件夹并保留在那里。</translation>
+    </message>
+    <message>
+        <location line="+10" />
+        <source>Work number</source>
+        <translation>作品编号</translation>
+    </message>
+    <message>
+        <location line="+17" />
+        <source>Replay</source>
+        <translation>回放</translation>
+    </message>
+    <message>
+        <location line="+36" />
+        <source>Unpacking work %1…</source>
+        <translation>正在解压作品 %1…</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Downloading work %1…</source>
+        <translation>正在下载作品 %1…</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <location filename="../qml/main.qml" line="+46" />
@@ -11901,7 +11969,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>日志</translation>
     </message>
     <message>
-        <location filename="../src/main/StartupProgram.cpp" line="-188" />
+        <location filename="../src/main/StartupProgram.cpp" line="-192" />
         <source>Startup failed</source>
         <translation>启动失败</translation>
     </message>
