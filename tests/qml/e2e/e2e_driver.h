@@ -275,7 +275,12 @@ protected:
                       << (ran ? std::string() : ", exit code " + std::to_string(m_program.exitCode())
                                 + (m_program.exitStatus() == QProcess::CrashExit ? " (crashed)" : ""))
                       << "; the last lines it wrote:\n";
-            QFile lastWords(m_home.filePath(QStringLiteral("stderr.txt")));
+            // Its own log where it wrote nothing to its error output.
+            QString wrote = m_home.filePath(QStringLiteral("stderr.txt"));
+            const QStringList logs = logFiles();
+            if (QFileInfo(wrote).size() == 0 && !logs.isEmpty())
+                wrote = logs.last();
+            QFile lastWords(wrote);
             if (lastWords.open(QIODevice::ReadOnly)) {
                 const QList<QByteArray> lines = lastWords.readAll().split('\n');
                 for (qsizetype i = std::max<qsizetype>(0, lines.size() - 25); i < lines.size(); ++i)
