@@ -386,35 +386,35 @@
 <context>
     <name>BrushSettingsView</name>
     <message>
-        <location filename="../qml/draw/panels/BrushSettingsView.qml" line="+49"/>
+        <location filename="../qml/draw/panels/BrushSettingsView.qml" line="+51"/>
         <source>Basic</source>
         <translation>Basic</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+254"/>
+        <location line="+319"/>
         <source>Dual brush</source>
         <translation>Dual brush</translation>
     </message>
     <message>
-        <location line="-253"/>
-        <location line="+336"/>
+        <location line="-318"/>
+        <location line="+401"/>
         <source>Tip</source>
         <translation>Tip</translation>
     </message>
     <message>
-        <location line="-335"/>
+        <location line="-400"/>
         <source>Stroke</source>
         <translation>Stroke</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+427"/>
+        <location line="+492"/>
         <source>Texture</source>
         <translation>Texture</translation>
     </message>
     <message>
-        <location line="-426"/>
+        <location line="-491"/>
         <source>Render</source>
         <translation>Render</translation>
     </message>
@@ -425,13 +425,13 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+265"/>
+        <location line="+330"/>
         <location line="+252"/>
         <source>Pressure</source>
         <translation>Pressure</translation>
     </message>
     <message>
-        <location line="-516"/>
+        <location line="-581"/>
         <source>Brush</source>
         <translation>Brush</translation>
     </message>
@@ -441,7 +441,7 @@
         <translation>About</translation>
     </message>
     <message>
-        <location line="+108"/>
+        <location line="+114"/>
         <source>Editing the dual brush</source>
         <translation>Editing the dual brush</translation>
     </message>
@@ -497,16 +497,18 @@
     </message>
     <message>
         <location line="+1"/>
+        <location line="+61"/>
         <source>Opacity</source>
         <translation>Opacity</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-60"/>
+        <location line="+62"/>
         <source>Flow</source>
         <translation>Flow</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-60"/>
         <source>Stabiliser</source>
         <translation>Stabiliser</translation>
     </message>
@@ -516,7 +518,7 @@
         <translation>Smoothing</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+75"/>
         <source>This brush has no dual brush. Choose one to paint along with it.</source>
         <translation>This brush has no dual brush. Choose one to paint along with it.</translation>
     </message>
@@ -578,12 +580,33 @@
         <translation>Square tip</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-185"/>
+        <location line="+186"/>
         <source>Hardness</source>
         <translation>Hardness</translation>
     </message>
     <message>
+        <location line="-233"/>
+        <source>Outline brush: %1</source>
+        <translation>Outline brush: %1</translation>
+    </message>
+    <message>
         <location line="+1"/>
+        <source>The outline is drawn with the brush&apos;s own stroke.</source>
+        <translation>The outline is drawn with the brush&apos;s own stroke.</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>Draw the outline with this brush</source>
+        <translation>Draw the outline with this brush</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Outline brush</source>
+        <translation>Outline brush</translation>
+    </message>
+    <message>
+        <location line="+189"/>
         <source>Roundness</source>
         <translation>Roundness</translation>
     </message>
@@ -3611,7 +3634,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>FolderColumn</name>
     <message>
-        <location filename="../qml/home/FolderColumn.qml" line="+104"/>
+        <location filename="../qml/home/FolderColumn.qml" line="+124"/>
         <source>Folders</source>
         <translation>Folders</translation>
     </message>
@@ -9302,7 +9325,6 @@ The draft can be repaired from its painting record: the repair redraws only the 
     </message>
     <message>
         <location line="+18"/>
-        <location filename="../engine/psd/ImageDataSection_write.cpp" line="+43"/>
         <location filename="../engine/psd/LayerMaskSection_read.cpp" line="+562"/>
         <location filename="../engine/psd/LayerMaskSection_write.cpp" line="+32"/>
         <source>PSD色彩转换失败</source>
@@ -9534,9 +9556,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
     </message>
     <message>
         <location line="-12"/>
-        <location filename="../engine/psd/ImageDataSection_write.cpp" line="+15"/>
-        <location line="+20"/>
-        <location line="+7"/>
+        <location filename="../engine/psd/ImageDataSection_write.cpp" line="+72"/>
         <location filename="../engine/psd/PsdHelper_write.cpp" line="+14"/>
         <source>写入目标文件失败！%1</source>
         <translation>The target file could not be written! %1</translation>

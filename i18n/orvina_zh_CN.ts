@@ -386,35 +386,35 @@
 <context>
     <name>BrushSettingsView</name>
     <message>
-        <location filename="../qml/draw/panels/BrushSettingsView.qml" line="+49" />
+        <location filename="../qml/draw/panels/BrushSettingsView.qml" line="+51" />
         <source>Basic</source>
         <translation>基础</translation>
     </message>
     <message>
         <location line="+1" />
-        <location line="+254" />
+        <location line="+319" />
         <source>Dual brush</source>
         <translation>双重笔刷</translation>
     </message>
     <message>
-        <location line="-253" />
-        <location line="+336" />
+        <location line="-318" />
+        <location line="+401" />
         <source>Tip</source>
         <translation>笔尖</translation>
     </message>
     <message>
-        <location line="-335" />
+        <location line="-400" />
         <source>Stroke</source>
         <translation>笔触</translation>
     </message>
     <message>
         <location line="+1" />
-        <location line="+427" />
+        <location line="+492" />
         <source>Texture</source>
         <translation>纹理</translation>
     </message>
     <message>
-        <location line="-426" />
+        <location line="-491" />
         <source>Render</source>
         <translation>渲染</translation>
     </message>
@@ -425,13 +425,13 @@
     </message>
     <message>
         <location line="+1" />
-        <location line="+265" />
+        <location line="+330" />
         <location line="+252" />
         <source>Pressure</source>
         <translation>压感</translation>
     </message>
     <message>
-        <location line="-516" />
+        <location line="-581" />
         <source>Brush</source>
         <translation>笔刷</translation>
     </message>
@@ -441,7 +441,7 @@
         <translation>关于</translation>
     </message>
     <message>
-        <location line="+108" />
+        <location line="+114" />
         <source>Editing the dual brush</source>
         <translation>正在编辑双重笔刷</translation>
     </message>
@@ -497,16 +497,18 @@
     </message>
     <message>
         <location line="+1" />
+        <location line="+61" />
         <source>Opacity</source>
         <translation>不透明度</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="-60" />
+        <location line="+62" />
         <source>Flow</source>
         <translation>流量</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="-60" />
         <source>Stabiliser</source>
         <translation>防抖</translation>
     </message>
@@ -516,7 +518,7 @@
         <translation>平滑</translation>
     </message>
     <message>
-        <location line="+16" />
+        <location line="+75" />
         <source>This brush has no dual brush. Choose one to paint along with it.</source>
         <translation>此笔刷没有双重笔刷。选择一个笔刷与它一起绘画。</translation>
     </message>
@@ -578,12 +580,33 @@
         <translation>方形笔尖</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="-185" />
+        <location line="+186" />
         <source>Hardness</source>
         <translation>硬度</translation>
     </message>
     <message>
+        <location line="-233" />
+        <source>Outline brush: %1</source>
+        <translation>描边笔刷：%1</translation>
+    </message>
+    <message>
         <location line="+1" />
+        <source>The outline is drawn with the brush's own stroke.</source>
+        <translation>描边使用此笔刷自身的笔触绘制。</translation>
+    </message>
+    <message>
+        <location line="+30" />
+        <source>Draw the outline with this brush</source>
+        <translation>用此笔刷绘制描边</translation>
+    </message>
+    <message>
+        <location line="+14" />
+        <source>Outline brush</source>
+        <translation>描边笔刷</translation>
+    </message>
+    <message>
+        <location line="+189" />
         <source>Roundness</source>
         <translation>圆度</translation>
     </message>
@@ -3610,7 +3633,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>FolderColumn</name>
     <message>
-        <location filename="../qml/home/FolderColumn.qml" line="+104" />
+        <location filename="../qml/home/FolderColumn.qml" line="+124" />
         <source>Folders</source>
         <translation>文件夹</translation>
     </message>
@@ -5570,9 +5593,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+1" />
-        <location filename="../engine/psd/ImageDataSection_write.cpp" line="+58" />
-        <location line="+20" />
-        <location line="+7" />
+        <location filename="../engine/psd/ImageDataSection_write.cpp" line="+72" />
         <location filename="../engine/psd/PsdHelper_write.cpp" line="+61" />
         <source>写入目标文件失败！%1</source>
         <translation>写入目标文件失败！%1</translation>
@@ -9356,7 +9377,6 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+18" />
-        <location filename="../engine/psd/ImageDataSection_write.cpp" line="-42" />
         <location filename="../engine/psd/LayerMaskSection_read.cpp" line="+562" />
         <location filename="../engine/psd/LayerMaskSection_write.cpp" line="+32" />
         <source>PSD色彩转换失败</source>

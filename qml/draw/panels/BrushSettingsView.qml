@@ -29,6 +29,8 @@ Item {
     property bool hasDualBrush: false
     // The dual brush's model while the brush has one.
     property var assistBrush: null
+    // The outline brush's model while a leaf brush has one.
+    property var strokeBrush: null
     // Set while the pages edit the dual brush instead of the brush.
     property bool curIsDualBrush: false
     readonly property var editBrush: curIsDualBrush && assistBrush ? assistBrush : brush
@@ -71,6 +73,8 @@ Item {
             assistBrush = brush.getAssistBrush()
         }
         hasDualBrush = has
+        const outline = leaf && brush ? brush.getStrokeBrush() : null
+        strokeBrush = outline && outline.id && outline.id.length > 0 ? outline : null
         if (had && !has && menuIndex === "DualBrush")
             menuIndex = defaultPage
         revision++
@@ -81,6 +85,7 @@ Item {
         closePopups()
         curIsDualBrush = false
         assistBrush = null
+        strokeBrush = null
         hasDualBrush = false
     }
 
@@ -98,7 +103,10 @@ Item {
     }
 
     onBrushChanged: refreshBrushInfo()
-    onLeafChanged: menuIndex = defaultPage
+    onLeafChanged: {
+        menuIndex = defaultPage
+        refreshBrushInfo()
+    }
     Component.onCompleted: refreshBrushInfo()
 
     Connections {
@@ -204,6 +212,65 @@ Item {
                             ] },
                             { title: qsTr("Stabiliser"), rows: [
                                 { kind: "slider", prop: "smoothStrength", text: qsTr("Smoothing") }
+                            ] }
+                        ]
+                    }
+
+                    // The brush the outline is drawn with: a pen brush,
+                    // attached as a copy and edited here as a brush of its own.
+                    Text {
+                        Layout.fillWidth: true
+                        visible: view.leaf
+                        elide: Text.ElideRight
+                        text: view.strokeBrush ? qsTr("Outline brush: %1").arg((view.revision, Shown.text(view.strokeBrush.name)))
+                                               : qsTr("The outline is drawn with the brush's own stroke.")
+                        color: KitTheme.textColor
+                        font.pixelSize: KitTheme.fontPixelSize
+                    }
+                    KitComboBox {
+                        id: outlineChoice
+                        objectName: "brushOutlineChoice"
+                        property var candidates: []
+                        Layout.fillWidth: true
+                        visible: view.leaf
+                        model: candidates.map(b => Shown.text(b.name))
+                        function fill() {
+                            const list = []
+                            const pkgs = BrushManager.getPackageListByType(1)
+                            for (let i = 0; i < pkgs.length; ++i) {
+                                const brushes = pkgs[i].getBrushList(1)
+                                for (let j = 0; j < brushes.length; ++j)
+                                    list.push(brushes[j])
+                            }
+                            candidates = list
+                        }
+                        Component.onCompleted: if (visible) fill()
+                        onVisibleChanged: if (visible) fill()
+                    }
+                    KitButton {
+                        objectName: "brushOutlineAttachButton"
+                        Layout.fillWidth: true
+                        visible: view.leaf
+                        enabled: view.brush !== null && outlineChoice.currentIndex >= 0
+                                 && outlineChoice.currentIndex < outlineChoice.candidates.length
+                        text: qsTr("Draw the outline with this brush")
+                        onClicked: {
+                            if (view.brush.setStrokeBrush(outlineChoice.candidates[outlineChoice.currentIndex]))
+                                view.refreshBrushInfo()
+                        }
+                    }
+                    BrushSettingsRows {
+                        objectName: "brushOutlineRows"
+                        Layout.fillWidth: true
+                        visible: view.leaf && view.strokeBrush !== null
+                        brush: view.strokeBrush
+                        revision: view.revision
+                        onChanged: view.changed()
+                        groups: [
+                            { title: qsTr("Outline brush"), rows: [
+                                { kind: "slider", prop: "alpha", text: qsTr("Opacity") },
+                                { kind: "slider", prop: "hardness", text: qsTr("Hardness") },
+                                { kind: "slider", prop: "brushFlow", text: qsTr("Flow") }
                             ] }
                         ]
                     }

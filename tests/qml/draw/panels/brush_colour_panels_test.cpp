@@ -538,6 +538,56 @@ TEST_F(BrushColourPanelsTest, ABrushsOwnPressureCurveIsDrawnOnItsPressurePageAnd
     EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
 }
 
+// A leaf brush's outline is drawn with a pen brush chosen on its Basic
+// page, attached as a copy whose own settings are edited there.
+TEST_F(BrushColourPanelsTest, ALeafBrushsOutlineBrushIsChosenAndEditedOnItsBasicPage)
+{
+    BrushModel* ink = bm->getBrushById(QStringLiteral("panelInk"), 1);
+    BrushModel* pencil = bm->getBrushById(QStringLiteral("panelPencil"), 1);
+    ASSERT_TRUE(ink && pencil);
+    bm->setCurrentBrush(ink);
+    const float inkAlpha = ink->alpha();
+
+    QQuickItem* panel = addPanel("BrushPanel");
+    ASSERT_NE(panel, nullptr);
+    panel->setProperty("leaf", true);
+    QQuickItem* button = waitForItem(panel, QStringLiteral("brushSettingsButton"));
+    ASSERT_NE(button, nullptr);
+    click(button, QPointF(button->width() / 2, button->height() / 2));
+    QQuickItem* choice = waitForItem(panel, QStringLiteral("brushOutlineChoice"));
+    ASSERT_NE(choice, nullptr);
+    int pencilAt = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        const QVariantList candidates = choice->property("candidates").toList();
+        for (int i = 0; i < candidates.size(); ++i)
+            if (auto* b = qobject_cast<BrushModel*>(candidates.at(i).value<QObject*>()); b && b->brushId() == pencil->brushId())
+                pencilAt = i;
+        return pencilAt >= 0;
+    }));
+    choice->setProperty("currentIndex", pencilAt);
+    QQuickItem* attach = waitForItem(panel, QStringLiteral("brushOutlineAttachButton"));
+    ASSERT_NE(attach, nullptr);
+    ASSERT_TRUE(waitForFrame());
+    click(attach, QPointF(attach->width() / 2, attach->height() / 2));
+    const auto outline = [&] { return std::unique_ptr<BrushModel>(ink->getStrokeBrush()); };
+    ASSERT_TRUE(waitUntil([&] { return !outline()->brushId().isEmpty(); }));
+    EXPECT_EQ(outline()->name(), pencil->name());
+
+    // Its own opacity, the leaf brush's kept.
+    QQuickItem* rows = waitForItem(panel, QStringLiteral("brushOutlineRows"));
+    ASSERT_NE(rows, nullptr);
+    QQuickItem* row = waitForItem(rows, QStringLiteral("brushSetting_alpha"));
+    ASSERT_NE(row, nullptr);
+    QQuickItem* slider = row->property("item").value<QQuickItem*>()->property("slider").value<QQuickItem*>();
+    ASSERT_NE(slider, nullptr);
+    ASSERT_TRUE(waitForFrame());
+    saveShot(QStringLiteral("brush_outline"));
+    dragSlider(slider, 0.9, 0.3);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(outline()->alpha() - 0.3f) < 0.05f; }));
+    EXPECT_FLOAT_EQ(ink->alpha(), inkAlpha);
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
 struct PresetCase {
     const char* label;
     const char* tab;
