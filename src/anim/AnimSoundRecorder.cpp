@@ -2,6 +2,7 @@
 
 #include "anim/AnimView.h"
 
+#include "IOrvAudioWave.h"
 #include "OrvPaint.h"
 
 #include <QPointer>
@@ -14,7 +15,26 @@ AnimSoundRecorder::AnimSoundRecorder(QObject* parent)
 {
     m_callback.onFail = [this] { onEngineThread([this] { ended(false); }); };
     m_callback.onFinish = [this](double, QString aacPath) { onEngineThread([this, aacPath] { finished(aacPath); }); };
+    // The wave is the engine's and lives on its thread: its peaks are read
+    // there and handed over as a copy.
+    m_callback.onWave = [this](IOrvAudioWave* wave, float, float seconds) {
+        if (!wave)
+            return;
+        const float* data = wave->getWaveData();
+        const int length = wave->getDataLen();
+        QList<float> peaks;
+        if (data && length > 0)
+            peaks = QList<float>(data, data + length);
+        onEngineThread([this, peaks, seconds] {
+            if (!m_recording)
+                return;
+            m_peaks += peaks;
+            m_waveSeconds = seconds;
+            emit waveChanged();
+        });
+    };
 }
+
 
 void AnimSoundRecorder::onEngineThread(std::function<void()> fn)
 {
@@ -32,6 +52,9 @@ bool AnimSoundRecorder::start(OrvPaint* view, Placer place)
     m_view = view;
     m_place = std::move(place);
     m_recording = true;
+    m_peaks.clear();
+    m_waveSeconds = 0;
+    emit waveChanged();
     emit recordingChanged();
     view->setAudioRecordCallback(&m_callback);
     view->startRecordAudio();
@@ -64,6 +87,9 @@ void AnimSoundRecorder::ended(bool ok)
     m_recording = false;
     m_view = nullptr;
     m_place = nullptr;
+    m_peaks.clear();
+    m_waveSeconds = 0;
+    emit waveChanged();
     emit recordingChanged();
     if (!ok)
         emit failed();

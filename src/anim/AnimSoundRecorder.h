@@ -2,6 +2,7 @@
 
 #include "OrvAudioCallbacks.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -27,6 +28,10 @@ public:
     explicit AnimSoundRecorder(QObject* parent = nullptr);
 
     bool recording() const { return m_recording; }
+    // The running recording's peaks so far (0..1, one for each run of
+    // samples the engine measures), and the seconds they cover.
+    const QList<float>& peaks() const { return m_peaks; }
+    double waveSeconds() const { return m_waveSeconds; }
     // Starts on view; false when a recording runs already or there is no view.
     bool start(OrvPaint* view, Placer place);
     // Stops the running recording: the engine finishes it or it fails.
@@ -36,6 +41,7 @@ public:
 
 signals:
     void recordingChanged();
+    void waveChanged();
     // The recording ended without a file: too short, or no microphone.
     void failed();
 
@@ -45,6 +51,8 @@ private:
     void ended(bool ok);
 
     OrvAudioRecordCallback m_callback;
+    QList<float> m_peaks;
+    double m_waveSeconds = 0;
     OrvPaint* m_view = nullptr;
     Placer m_place;
     bool m_recording = false;

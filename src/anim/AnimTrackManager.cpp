@@ -55,6 +55,7 @@ AnimTrackManager::AnimTrackManager()
 {
     connect(&m_recorder, &AnimSoundRecorder::recordingChanged, this, &AnimTrackManager::recordingChanged);
     connect(&m_recorder, &AnimSoundRecorder::failed, this, &AnimTrackManager::recordFailed);
+    connect(&m_recorder, &AnimSoundRecorder::waveChanged, this, &AnimTrackManager::recordingWaveChanged);
     // An undone or redone length comes with a report of all tracks.
     connect(this, &AnimTrackManager::animUpdateTracks, this, &AnimTrackManager::readTiming);
     // Every report comes after the edits asked before it: the clipboard
@@ -506,5 +507,14 @@ void AnimTrackManager::startRecord()
 }
 
 void AnimTrackManager::stopRecord() { m_recorder.stop(); }
+
+QVariantList AnimTrackManager::recordingPeaks() const
+{
+    QVariantList out;
+    out.reserve(m_recorder.peaks().size());
+    for (float peak : m_recorder.peaks())
+        out.append(double(peak));
+    return out;
+}
 
 } // namespace orv::app

@@ -46,6 +46,10 @@ class AnimTrackManager : public QObject {
                    animAddFramePosCountChanged)
     // A sound is being recorded from the microphone.
     Q_PROPERTY(bool recording READ recording NOTIFY recordingChanged)
+    // The running recording's waveform so far: peaks 0..1 over
+    // recordingWaveSeconds.
+    Q_PROPERTY(QVariantList recordingPeaks READ recordingPeaks NOTIFY recordingWaveChanged)
+    Q_PROPERTY(double recordingWaveSeconds READ recordingWaveSeconds NOTIFY recordingWaveChanged)
     // The timeline's clipboard holds clips or a track to paste.
     Q_PROPERTY(bool canPaste READ canPaste NOTIFY canPasteChanged)
 
@@ -134,6 +138,8 @@ public:
     Q_INVOKABLE void startRecord();
     Q_INVOKABLE void stopRecord();
     bool recording() const { return m_recorder.recording(); }
+    QVariantList recordingPeaks() const;
+    double recordingWaveSeconds() const { return m_recorder.waveSeconds(); }
     bool canPaste() const { return m_canPaste; }
     // A copy or cut of clips or of a track was asked for: the clipboard
     // fills once the engine has done it (a copy stays, a cut lasts until
@@ -176,6 +182,7 @@ signals:
     void updateContentWidthChanged();
     void activeFrameChanged();
     void recordingChanged();
+    void recordingWaveChanged();
     void canPasteChanged();
     // A recording ended without a sound: too short, or no microphone.
     void recordFailed();

@@ -1389,6 +1389,43 @@ Rectangle {
                 color: Qt.rgba(KitTheme.dangerColor.r, KitTheme.dangerColor.g, KitTheme.dangerColor.b, 0.35)
                 border.width: 2
                 border.color: KitTheme.dangerColor
+
+                // The sound heard so far, growing as it comes: a bar for
+                // each peak over the time the peaks cover. Only the part
+                // in view is drawn; a long recording is far wider.
+                KitCanvas {
+                    id: recordingWave
+                    objectName: "timelineRecordingWave"
+                    readonly property var peaks: AnimTrackManager.recordingPeaks
+                    readonly property real waveWidth: AnimTrackManager.recordingWaveSeconds
+                                                      * AnimTrackManager.animFrameRate * panel.cellWidth
+                    // Where the wave starts, in this canvas.
+                    readonly property real waveStart: parent.startX - parent.x
+                    y: 2
+                    width: Math.max(1, Math.min(parent.width, body.width - parent.x))
+                    height: parent.height - 4
+                    onPeaksChanged: requestPaint()
+                    onWidthChanged: requestPaint()
+                    onWaveStartChanged: requestPaint()
+                    onPaint: {
+                        const ctx = getContext("2d")
+                        ctx.reset()
+                        const n = peaks.length
+                        if (n === 0 || waveWidth <= 0)
+                            return
+                        ctx.fillStyle = KitTheme.dangerColor
+                        const step = waveWidth / n
+                        // Whole pixels: a quiet stretch still shows as a
+                        // line of the wave's own colour.
+                        const middle = Math.round(height / 2)
+                        const first = Math.max(0, Math.floor(-waveStart / step))
+                        const last = Math.min(n, Math.ceil((width - waveStart) / step))
+                        for (let i = first; i < last; ++i) {
+                            const h = Math.max(2, Math.round(peaks[i] * height / 2) * 2)
+                            ctx.fillRect(Math.floor(waveStart + i * step), middle - h / 2, Math.max(1, Math.ceil(step)), h)
+                        }
+                    }
+                }
             }
 
             // The play head across the rows.

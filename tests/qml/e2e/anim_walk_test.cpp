@@ -795,6 +795,12 @@ TEST_F(AnimatorWalk, ARecordingShowsWhereItLandsAndKeepsItsFirstSecond)
     shot(QStringLiteral("m05-recording"), *drawWin);
     ASSERT_TRUE(waitFor(QStringLiteral("m06-recording-on"),
                         [&] { return shareOf(grabIn(*drawWin, anim::cell(0, 13)), isReddish) > 0.8; }));
+    // The sound heard so far is drawn in the clip as it grows: at least
+    // the wave's middle line across a cell it has passed.
+    const QRect waveMiddle(anim::cell(0, 8).left(), anim::cell(0, 8).center().y() - 2, anim::cell(0, 8).width(), 5);
+    EXPECT_TRUE(waitFor(QStringLiteral("m06-recording-on"),
+                        [&] { return countIf(grabIn(*drawWin, waveMiddle), isDanger) > waveMiddle.width() / 2; }))
+        << "no waveform in the clip being recorded";
     shot(QStringLiteral("m06-recording-on"), *drawWin);
     const double pressToStop = double(listener.frames() - pressedAt) / 44100.0;
     this->click(*drawWin, anim::recordButton);
