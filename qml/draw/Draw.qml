@@ -1261,15 +1261,46 @@ KitWindow {
             objectName: "messageDialog"
             // Whether closing the message goes back to the drafts.
             property bool goHomeAfter: false
+            // What a full disk made fail is told in one line, the latest
+            // report's, whichever part of the program found it; the line
+            // goes once the disk has room again.
+            property string diskLine: ""
+            property var otherLines: []
             function show(message, goHome) {
-                text = visible && text.length > 0 && text !== message ? text + "\n" + message : message
+                if (!visible) {
+                    diskLine = ""
+                    otherLines = []
+                }
+                if (resourceCheck.diskFull())
+                    diskLine = message
+                else if (otherLines.indexOf(message) < 0)
+                    otherLines = otherLines.concat([message])
+                showLines()
                 goHomeAfter = goHomeAfter || goHome
                 open()
             }
+            function showLines() {
+                text = (diskLine.length > 0 ? [diskLine] : []).concat(otherLines).join("\n")
+            }
+            function roomAgain() {
+                diskLine = ""
+                if (otherLines.length === 0)
+                    close()
+                else
+                    showLines()
+            }
             acceptText: qsTr("OK")
             acceptName: "messageOk"
+            Timer {
+                interval: 1000
+                repeat: true
+                running: messageDialog.visible && messageDialog.diskLine.length > 0
+                onTriggered: if (!resourceCheck.diskFull()) messageDialog.roomAgain()
+            }
             onClosed: {
                 text = ""
+                diskLine = ""
+                otherLines = []
                 if (goHomeAfter) {
                     goHomeAfter = false
                     window.releaseAndGoHome()

@@ -42,6 +42,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStorageInfo>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -5033,9 +5034,13 @@ public:
     bool systemTimes(orv::platform::SystemTimes* out) const override { return m_real.systemTimes(out); }
     bool diskFreeSpace(const QString&, orv::platform::DiskSpace* out) const override
     {
-        *out = {(1ULL << 30) - 1, (1ULL << 30) - 1, 100ULL << 30};
+        const quint64 free = room.load();
+        *out = {free, free, 100ULL << 30};
         return true;
     }
+
+    // Free bytes: one short of what a draft needs unless a test frees some.
+    std::atomic<quint64> room{(1ULL << 30) - 1};
     int windowsBuildNumber() const override { return m_real.windowsBuildNumber(); }
     QString processorName() const override { return m_real.processorName(); }
     orv::platform::AdapterMemory adapterMemory() const override { return m_real.adapterMemory(); }
@@ -5056,7 +5061,14 @@ TEST_F(DrawScreenTest, ADraftIsNotOpenedWithoutRoomOnTheDisk)
     auto* dialog = find<QObject>("messageDialog");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
-    EXPECT_TRUE(dialog->property("text").toString().contains(QStringLiteral("空间不足"))) << dialog->property("text").toString().toStdString();
+    // The canvas finds the same lack of room as it starts, in its own words:
+    // the dialog still tells it once.
+    const QString canvasWords = QStringLiteral("您当前磁盘(%1)空间不足，请确保磁盘可用空间充足再试！")
+                                    .arg(QStorageInfo(orv::paths::getWorkRootPath()).rootPath());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("text").toString().contains(canvasWords); }, kWaitMs))
+        << dialog->property("text").toString().toStdString();
+    const QString text = dialog->property("text").toString();
+    EXPECT_EQ(text.count(QStringLiteral("空间不足")), 1) << text.toStdString();
     EXPECT_FALSE(m_draw->property("opening").toBool());
     EXPECT_FALSE(m_draw->property("draftOpen").toBool());
     click("messageOk");
@@ -5086,4 +5098,38 @@ TEST_F(DrawScreenTest, AnOpenDraftAdvisesClosingOtherProgramsWhenMemoryRunsShort
     click("messageOk");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs));
     EXPECT_TRUE(m_draw->property("draftOpen").toBool());
+}
+
+#include <SaveDraftLayersDataUtil.h>
+
+// On a full disk the failing writes of a PSD export and of the saves around it
+// are told in one dialog that names the disk once, and that dialog goes by
+// itself once the disk has room again.
+TEST_F(DrawScreenTest, AFullDiskIsToldInOneDialogThatGoesOnceThereIsRoomAgain)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    const QImage before = grabDraw();
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(before, grabDraw()) > 100; }, kWaitMs));
+    auto* view = dynamic_cast<OrvGLView*>(orv::app::PaintCommonManager::instance()->getPaint());
+    ASSERT_TRUE(view && view->context && view->context->layersDataUtil);
+    auto* dialog = find<QObject>("messageDialog");
+    ASSERT_NE(dialog, nullptr);
+
+    draw_room_test::FullDisk full;
+    full.room = 700ULL << 20;
+    auto* seams = &view->context->layersDataUtil->faultSeams;
+    view->queueEvent([seams] { seams->section = [](const QString&, int) { return 5; }; }, QStringLiteral("test-full"), false);
+    const QString target = filePath(QStringLiteral("gone/sketch.psd"));
+    QMetaObject::invokeMethod(m_draw, "exportTo", Q_ARG(QVariant, target), Q_ARG(QVariant, QStringLiteral("PSD")));
+    ASSERT_TRUE(waitForProperty("exporting", false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    const QString text = dialog->property("text").toString();
+    EXPECT_EQ(text.count(QStringLiteral("空间不足")), 1) << text.toStdString();
+
+    full.room = 4ULL << 30;
+    view->queueEvent([seams] { seams->section = {}; }, QStringLiteral("test-room"), false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs))
+        << dialog->property("text").toString().toStdString();
 }
