@@ -652,6 +652,12 @@ KitWindow {
                                               layers: layers, anim: anim }
                     }
                     onSelectContentChanged: (hasContent) => toolOptions.selectionHasContent = hasContent
+                    onMirrorLockChanged: (lockMirror) => canvasOffers.mirrorLocked = lockMirror
+                    onAssistLineLockChanged: (lockAssist) => canvasOffers.guideLocked = lockAssist
+                    onShowResetAssistLineRotationView: (x, y) => canvasOffers.offerRotationReset(x, y)
+                    // Two fingers tapped undo, three redo.
+                    onDoubleTapClicked: window.undo()
+                    onTripleTapClicked: window.redo()
                     onUndoRedoStateChanged: (canUndo, canRedo) => {
                         window.canUndo = canUndo
                         window.canRedo = canRedo
@@ -663,10 +669,17 @@ KitWindow {
                         if (window.brushKindOfTool(toolId) !== window.brushKindOfTool(window.currentToolId))
                             BrushManager.refreshCurrentBrush()
                         window.currentToolId = toolId
+                        canvasOffers.withdraw()
                     }
                     // A stroke takes the keys back from any field of a panel, so the
                     // canvas shortcuts (undo, tools) act on the canvas again.
-                    onPaintingChanged: if (painting) forceActiveFocus()
+                    // An offer over the canvas is taken back by the next stroke.
+                    onPaintingChanged: {
+                        if (!painting)
+                            return
+                        forceActiveFocus()
+                        canvasOffers.withdraw()
+                    }
                     onDraftSaveOver: (ok, errorMsg) => {
                         window.saving = false
                         window.waitingText = ""
@@ -754,6 +767,19 @@ KitWindow {
             onLowMemory: (advice) => messageDialog.show(advice, false)
         }
 
+        DrawCanvasOffers {
+            id: canvasOffers
+            objectName: "canvasOffers"
+            anchors.fill: canvasLoader
+            // Over the panels' layer, whose empty middle lies on the canvas too.
+            z: 1
+            visible: window.draftOpen && !window.painting && !window.panelsHidden
+            onMirrorOffAsked: {
+                toolOptions.mirrorType = 0
+                toolOptions.sendMirror()
+            }
+        }
+
         DrawSnapshotLayer {
             id: snapshotLayer
             anchors.fill: parent
@@ -821,7 +847,9 @@ KitWindow {
                 x: KitTheme.unit * 2
                 y: KitTheme.unit * 2
                 enabled: window.draftOpen && !window.resizingCanvas
-                currentToolId: window.currentToolId
+                // The pen's eraser end erases whatever tool is chosen: the bar
+                // shows the eraser while that end is on the canvas.
+                currentToolId: window.paintView !== null && window.paintView.stylusEraser ? 3 : window.currentToolId
                 onToolChosen: (toolId) => window.chooseTool(toolId)
             }
 

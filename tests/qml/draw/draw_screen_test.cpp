@@ -13,6 +13,7 @@
 #include "manager/DraftLayerManager.h"
 #include "manager/DraftPaintManager.h"
 #include "manager/DraftStoreManager.h"
+#include "manager/DraftToolManager.h"
 #include "manager/PaintCommonManager.h"
 #include "paint/OrvPaintView.h"
 #include "abr_test_writer.h"
@@ -5132,4 +5133,188 @@ TEST_F(DrawScreenTest, AFullDiskIsToldInOneDialogThatGoesOnceThereIsRoomAgain)
     view->queueEvent([seams] { seams->section = {}; }, QStringLiteral("test-room"), false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs))
         << dialog->property("text").toString().toStdString();
+}
+
+// A symmetry or guide kept after its tool is offered to be turned off from
+// above the canvas while the engine reports it kept; the offer goes with it.
+TEST_F(DrawScreenTest, AKeptSymmetryOrGuideIsOfferedToBeTurnedOffAboveTheCanvas)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    auto shown = [&](const char* name) {
+        QQuickItem* item = find(name);
+        return item && item->isVisible();
+    };
+    EXPECT_FALSE(shown("mirrorOffButton"));
+    EXPECT_FALSE(shown("guideOffButton"));
+
+    ASSERT_TRUE(chooseEntry("mirrorType", 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("mirrorOffButton"); }, kWaitMs));
+    saveDrawShot(m_draw, QStringLiteral("draw-symmetry-kept.png"));
+    click("mirrorOffButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("mirrorOffButton"); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QVariantList info = orv::app::DraftToolManager::instance()->getMirrorInfo();
+        return !info.isEmpty() && info.first().toInt() == 0;
+    }, kWaitMs));
+
+    click("tool_guides");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("guideType"); }, kWaitMs));
+    EXPECT_FALSE(shown("guideOffButton"));
+    click("tool_brush");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("guideOffButton"); }, kWaitMs));
+    click("guideOffButton");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown("guideOffButton"); }, kWaitMs));
+}
+
+#include <AssistLineModule.h>
+
+// A tap on a turned grid's rotation handle offers, where the handle is, to
+// put the grid straight again; taking the offer turns it back.
+TEST_F(DrawScreenTest, ATapOnTheGridsRotationHandleOffersToResetItsRotationThere)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    auto* view = dynamic_cast<OrvGLView*>(orv::app::PaintCommonManager::instance()->getPaint());
+    ASSERT_TRUE(view && view->assistLineModule);
+    AssistLineModule* module = view->assistLineModule.get();
+    click("tool_guides");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("guideType") && find("guideType")->isVisible(); }, kWaitMs));
+    ASSERT_TRUE(chooseEntry("guideType", 4));
+    auto radian = [&] {
+        std::lock_guard<std::recursive_mutex> lock(module->dataMutex);
+        return module->type == AssistLineModule::Grid ? module->grid.radian : -1.0f;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return radian() == 0.0f; }, kWaitMs));
+
+    // The grid as a person left it after turning it, and where its handle is.
+    auto handle = std::make_shared<std::atomic<bool>>(false);
+    auto at = std::make_shared<OrvPoint>();
+    view->queueEvent([module, handle, at] {
+        {
+            std::lock_guard<std::recursive_mutex> lock(module->dataMutex);
+            module->grid.radian = 0.6f;
+            module->updateViewPositions();
+            *at = module->rotationHandlePos();
+        }
+        *handle = true;
+    }, QStringLiteral("test-turned-grid"), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handle->load(); }, kWaitMs));
+    auto* canvas = find<orv::app::OrvPaintView>("paintView");
+    ASSERT_NE(canvas, nullptr);
+    const qreal ratio = m_draw->devicePixelRatio();
+    const QPoint tap = canvas->mapToScene(QPointF(at->x / ratio, at->y / ratio)).toPoint();
+    QTest::mouseClick(m_draw, Qt::LeftButton, Qt::NoModifier, tap);
+
+    QQuickItem* reset = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (reset = find("guideRotationResetButton")) && reset->isVisible(); }, kWaitMs));
+    // Offered beside the handle.
+    const QPointF centre = reset->mapToScene(QPointF(reset->width() / 2, reset->height() / 2));
+    EXPECT_LT(std::abs(centre.x() - tap.x()), reset->width());
+    EXPECT_LT(std::abs(centre.y() - tap.y()), reset->height() * 3);
+    saveDrawShot(m_draw, QStringLiteral("draw-guide-rotation-reset.png"));
+    click("guideRotationResetButton");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return radian() == 0.0f; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !reset->isVisible(); }, kWaitMs));
+}
+
+#include <QPointingDevice>
+#include <QTabletEvent>
+#include <QTouchEvent>
+
+namespace draw_taps_test {
+
+// Made once for the process, as Qt keeps its devices.
+QPointingDevice* screen()
+{
+    static QPointingDevice* device = QTest::createTouchDevice();
+    return device;
+}
+
+const QPointingDevice* penEnd(bool eraser)
+{
+    static auto* tip = new QPointingDevice(QStringLiteral("taps pen"), 9702, QInputDevice::DeviceType::Stylus,
+                                           QPointingDevice::PointerType::Pen,
+                                           QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+    static auto* rubber = new QPointingDevice(QStringLiteral("taps pen eraser"), 9703, QInputDevice::DeviceType::Stylus,
+                                              QPointingDevice::PointerType::Eraser,
+                                              QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+    return eraser ? rubber : tip;
+}
+
+// Fingers put down together at the points and lifted at once, unmoved.
+void tap(QQuickWindow* window, const QList<QPointF>& at)
+{
+    auto down = QTest::touchEvent(window, screen());
+    for (int i = 0; i < at.size(); ++i)
+        down.press(i + 1, at.at(i).toPoint(), window);
+    down.commit();
+    auto up = QTest::touchEvent(window, screen());
+    for (int i = 0; i < at.size(); ++i)
+        up.release(i + 1, at.at(i).toPoint(), window);
+    up.commit();
+}
+
+// A press and release of one end of the pen, as the platform gives them:
+// the tablet event, then the mouse event Qt makes of it.
+void penTouch(QQuickWindow* window, bool eraser, QPointF at)
+{
+    const QPointF global = window->mapToGlobal(at);
+    for (const bool press : {true, false}) {
+        const Qt::MouseButtons buttons = press ? Qt::LeftButton : Qt::NoButton;
+        QTabletEvent tablet(press ? QEvent::TabletPress : QEvent::TabletRelease, penEnd(eraser), at, global, 0.5, 0, 0,
+                            0, 0, 0, Qt::NoModifier, Qt::LeftButton, buttons);
+        tablet.ignore();
+        QCoreApplication::sendEvent(window, &tablet);
+        if (tablet.isAccepted())
+            continue;
+        QMouseEvent mouse(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton,
+                          buttons, Qt::NoModifier, penEnd(eraser));
+        QCoreApplication::sendEvent(window, &mouse);
+    }
+}
+
+} // namespace draw_taps_test
+
+// Two fingers tapped on the canvas undo the last step and three redo it.
+TEST_F(DrawScreenTest, TwoFingersTappedUndoAndThreeRedo)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    const QImage before = grabDraw();
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(before, grabDraw()) > 100; }, kWaitMs));
+    ASSERT_TRUE(waitForProperty("canUndo", true));
+    auto* canvas = find<orv::app::OrvPaintView>("paintView");
+    ASSERT_NE(canvas, nullptr);
+    const QPointF middle = canvas->mapToScene(QPointF(canvas->width() / 2, canvas->height() / 2));
+    draw_taps_test::tap(m_draw, {middle, middle + QPointF(60, 0)});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(before, grabDraw()) == 0; }, kWaitMs));
+    ASSERT_TRUE(waitForProperty("canRedo", true));
+    draw_taps_test::tap(m_draw, {middle, middle + QPointF(60, 0), middle + QPointF(0, 60)});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(before, grabDraw()) > 100; }, kWaitMs));
+}
+
+// The pen's eraser end erases whatever tool is chosen: the tool bar shows
+// the eraser from its press until the tip is used again.
+TEST_F(DrawScreenTest, TheToolBarShowsTheEraserWhileThePensEraserEndIsInUse)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    auto* bar = find<QObject>("toolBar");
+    auto* canvas = find<orv::app::OrvPaintView>("paintView");
+    ASSERT_TRUE(bar && canvas);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->property("currentToolId").toInt() == 2; }, kWaitMs));
+    // The painter has told the program that the pen's other end erases.
+    auto* settings = orv::app::CommonSettingManager::instance();
+    const bool wasEnabled = settings->stylusEraserEnabled();
+    settings->setStylusEraserEnabled(true);
+    struct Restore {
+        orv::app::CommonSettingManager* settings;
+        bool enabled;
+        ~Restore() { settings->setStylusEraserEnabled(enabled); }
+    } restore{settings, wasEnabled};
+    const QPointF middle = canvas->mapToScene(QPointF(canvas->width() / 2, canvas->height() / 2));
+    draw_taps_test::penTouch(m_draw, true, middle);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->property("currentToolId").toInt() == 3; }, kWaitMs));
+    EXPECT_EQ(m_draw->property("currentToolId").toInt(), 2);
+    draw_taps_test::penTouch(m_draw, false, middle + QPointF(30, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->property("currentToolId").toInt() == 2; }, kWaitMs));
 }
