@@ -655,6 +655,7 @@ KitWindow {
                     onMirrorLockChanged: (lockMirror) => canvasOffers.mirrorLocked = lockMirror
                     onAssistLineLockChanged: (lockAssist) => canvasOffers.guideLocked = lockAssist
                     onShowResetAssistLineRotationView: (x, y) => canvasOffers.offerRotationReset(x, y)
+                    onShowActiveLayers: (pos, layers) => canvasOffers.offerLayers(pos, layers)
                     // Two fingers tapped undo, three redo.
                     onDoubleTapClicked: window.undo()
                     onTripleTapClicked: window.redo()
@@ -1596,10 +1597,23 @@ KitWindow {
     }
 
     function releaseHeldTool() {
-        if (!spaceHeld)
+        if (!spaceHeld && !layerPickHeld)
             return
         spaceHeld = false
+        layerPickHeld = false
         DraftPaintManager.setShortcutTool(0)
+    }
+
+    // Ctrl and Alt held together lend the layer picker: a press on the
+    // canvas lists the layers under the pointer to choose from.
+    readonly property int layerPickShortcutTool: 5
+    property bool layerPickHeld: false
+
+    function holdLayerPick() {
+        if (layerPickHeld || spaceHeld || !draftOpen)
+            return
+        layerPickHeld = true
+        DraftPaintManager.setShortcutTool(layerPickShortcutTool)
     }
 
     // A window that has left, not yet gone, hears none of the next one's
@@ -1615,10 +1629,18 @@ KitWindow {
                 window.holdSpaceTool()
                 return
             }
+            if ((key === Qt.Key_Control || key === Qt.Key_Alt) && mods === (Qt.ControlModifier | Qt.AltModifier)) {
+                window.holdLayerPick()
+                return
+            }
             window.runShortcut(key, modifiers)
         }
         function onKeyReleased(key, modifiers, isAutoRepeat) {
-            if (key === Qt.Key_Space && !isAutoRepeat)
+            if (isAutoRepeat)
+                return
+            if (key === Qt.Key_Space && window.spaceHeld)
+                window.releaseHeldTool()
+            else if ((key === Qt.Key_Control || key === Qt.Key_Alt) && window.layerPickHeld)
                 window.releaseHeldTool()
         }
         // A key let go in another window never comes back here.

@@ -5318,3 +5318,50 @@ TEST_F(DrawScreenTest, TheToolBarShowsTheEraserWhileThePensEraserEndIsInUse)
     draw_taps_test::penTouch(m_draw, false, middle + QPointF(30, 0));
     EXPECT_TRUE(QTest::qWaitFor([&] { return bar->property("currentToolId").toInt() == 2; }, kWaitMs));
 }
+
+// Ctrl and Alt held lend the layer picker: a press on a stroke lists the
+// layers under it, and the one chosen becomes the layer worked on.
+TEST_F(DrawScreenTest, CtrlAndAltHeldListTheLayersUnderAPressToChooseFrom)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    const QImage before = grabDraw();
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(before, grabDraw()) > 100; }, kWaitMs));
+    auto* layers = orv::app::DraftLayerManager::instance();
+    auto activeId = [&] { return layers->activeItem() ? layers->activeItem()->property("id").toString() : QString(); };
+    auto activeName = [&] { return layers->activeItem() ? layers->activeItem()->property("name").toString() : QString(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !activeId().isEmpty(); }, kWaitMs));
+    const QString painted = activeId();
+    const QString paintedName = activeName();
+    layers->createLayer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !activeId().isEmpty() && activeId() != painted; }, kWaitMs));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (QGuiApplication::focusWindow() == m_draw)
+            return true;
+        m_draw->requestActivate();
+        return false;
+    }, kWaitMs));
+    QTest::keyPress(m_draw, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyPress(m_draw, Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orv::app::DraftPaintManager::instance()->shortcutTool() == 5; }, kWaitMs));
+    QTest::mouseClick(m_draw, Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier, strokeStart() + QPoint(120, 0));
+    QQuickItem* list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (list = find("activeLayersList")) && list->isVisible(); }, kWaitMs));
+    QTest::keyRelease(m_draw, Qt::Key_Alt, Qt::ControlModifier);
+    QTest::keyRelease(m_draw, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return orv::app::DraftPaintManager::instance()->shortcutTool() == 0; }, kWaitMs));
+
+    QString choice;
+    for (int i = 0; i < 8 && choice.isEmpty(); ++i) {
+        QQuickItem* row = find(QStringLiteral("activeLayerChoice_%1").arg(i).toUtf8().constData());
+        if (row && row->property("text").toString() == paintedName)
+            choice = row->objectName();
+    }
+    ASSERT_FALSE(choice.isEmpty()) << "the painted layer is not listed";
+    saveDrawShot(m_draw, QStringLiteral("draw-layers-under-pointer.png"));
+    click(choice.toUtf8().constData());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activeId() == painted; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, kWaitMs));
+}
