@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
+import "ConfigFile.js" as ConfigFile
 
 // The painter's colour card: swatches kept across drafts and starts in the
 // configuration folder's "colorCard" file. Clicking one paints with it;
@@ -29,46 +30,16 @@ ColumnLayout {
         return String(Qt.rgba(c.r, c.g, c.b, 1)).toUpperCase()
     }
 
-    // The colours of a file's text, or null when the text is no card.
-    function parse(text) {
-        let doc
-        try {
-            doc = JSON.parse(text)
-        } catch (e) {
-            return null
-        }
-        if (doc === null || typeof doc !== "object" || doc.version !== 1 || !Array.isArray(doc.colours))
-            return null
-        const out = []
-        for (const c of doc.colours) {
-            if (typeof c !== "string" || !/^#[0-9A-Fa-f]{6}$/.test(c))
-                return null
-            if (out.indexOf(c.toUpperCase()) < 0)
-                out.push(c.toUpperCase())
-        }
-        return out.slice(0, limit)
-    }
-
     function load() {
-        const text = paths.read(fileName)
-        if (text.length === 0) {
-            colours = []
-            return
-        }
-        const read = parse(text)
-        if (read !== null) {
-            colours = read
-            return
-        }
-        const kept = paths.backup(fileName, "damaged")
-        console.warn("[ColourCard] unreadable card set aside:", kept)
-        colours = []
-        paths.write(fileName, JSON.stringify({ version: 1, colours: [] }))
-        notice = qsTr("The colour card file could not be read. It was set aside and an empty card started.")
+        const read = ConfigFile.read(paths, fileName, "colours",
+                                     c => ConfigFile.isColour(c) ? c.toUpperCase() : null, limit)
+        colours = read.items.filter((c, i) => read.items.indexOf(c) === i)
+        if (read.damaged)
+            notice = qsTr("The colour card file could not be read. It was set aside and an empty card started.")
     }
 
     function save(list) {
-        if (!paths.write(fileName, JSON.stringify({ version: 1, colours: list }))) {
+        if (!ConfigFile.write(paths, fileName, "colours", list)) {
             notice = qsTr("The colour card could not be saved.")
             return false
         }
