@@ -1616,6 +1616,19 @@ KitWindow {
         DraftPaintManager.setShortcutTool(layerPickShortcutTool)
     }
 
+    // A tablet may never turn the release of the pen's barrel button into a
+    // mouse event: the pick or stroke it began ends when the tablet reports it.
+    Connections {
+        target: TabletInputManager
+        enabled: window.visible
+        function onStylusButtonReleased(deviceType, button, globalPosition, pressure) {
+            if (button !== Qt.RightButton || window.paintView === null)
+                return
+            const at = window.paintView.mapFromGlobal(globalPosition.x, globalPosition.y)
+            window.paintView.handleMouseRelease(deviceType, button, at.x, at.y, pressure)
+        }
+    }
+
     // A window that has left, not yet gone, hears none of the next one's
     // keys.
     Connections {

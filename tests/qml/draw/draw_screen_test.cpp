@@ -5365,3 +5365,55 @@ TEST_F(DrawScreenTest, CtrlAndAltHeldListTheLayersUnderAPressToChooseFrom)
     EXPECT_TRUE(QTest::qWaitFor([&] { return activeId() == painted; }, kWaitMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, kWaitMs));
 }
+
+#include "manager/TabletInputManager.h"
+
+namespace draw_barrel_test {
+
+// A pen sample with its barrel button: the tablet event to the window, and
+// the mouse event Qt makes of it when mouse is set and nobody took the tablet event.
+void sendBarrel(QQuickWindow* window, QEvent::Type tabletType, QPointF pos, bool mouse)
+{
+    const Qt::MouseButton button = tabletType == QEvent::TabletMove ? Qt::NoButton : Qt::RightButton;
+    const Qt::MouseButtons buttons = tabletType == QEvent::TabletRelease ? Qt::NoButton : Qt::RightButton;
+    const QPointF global = window->mapToGlobal(pos);
+    QTabletEvent tablet(tabletType, draw_taps_test::penEnd(false), pos, global, 0.6, 0, 0, 0, 0, 0, Qt::NoModifier,
+                        button, buttons);
+    tablet.ignore();
+    QCoreApplication::sendEvent(window, &tablet);
+    if (!mouse || tablet.isAccepted())
+        return;
+    const QEvent::Type mouseType = tabletType == QEvent::TabletPress ? QEvent::MouseButtonPress
+        : tabletType == QEvent::TabletRelease                     ? QEvent::MouseButtonRelease
+                                                                  : QEvent::MouseMove;
+    QMouseEvent event(mouseType, pos, pos, global, button, buttons, Qt::NoModifier, draw_taps_test::penEnd(false));
+    QCoreApplication::sendEvent(window, &event);
+}
+
+} // namespace draw_barrel_test
+
+// A colour pick begun with the pen's barrel button ends when the tablet
+// reports the button let go, though no mouse release follows; the next
+// press is a new pick.
+TEST_F(DrawScreenTest, ABarrelButtonPickEndsWhenThePenLetsGoWithoutAMouseRelease)
+{
+    orv::app::TabletInputManager::instance()->initialize();
+    ASSERT_NE(openNewDraft(), nullptr);
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    auto* canvas = find<orv::app::OrvPaintView>("paintView");
+    ASSERT_NE(canvas, nullptr);
+    const QPointF at = canvas->mapToScene(QPointF(canvas->width() / 2, canvas->height() / 2));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        draw_barrel_test::sendBarrel(m_draw, QEvent::TabletPress, at, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->property("colorPacking").toBool(); }, kWaitMs));
+        draw_barrel_test::sendBarrel(m_draw, QEvent::TabletMove, at + QPointF(4, 3), true);
+        draw_barrel_test::sendBarrel(m_draw, QEvent::TabletRelease, at + QPointF(4, 3), false);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !canvas->property("colorPacking").toBool(); }, kWaitMs));
+    }
+    // With the mouse release that usually follows, the pick ends just the same.
+    draw_barrel_test::sendBarrel(m_draw, QEvent::TabletPress, at, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->property("colorPacking").toBool(); }, kWaitMs));
+    draw_barrel_test::sendBarrel(m_draw, QEvent::TabletRelease, at, true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !canvas->property("colorPacking").toBool(); }, kWaitMs));
+}
