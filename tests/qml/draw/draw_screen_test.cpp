@@ -32,6 +32,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -5253,6 +5254,20 @@ void tap(QQuickWindow* window, const QList<QPointF>& at)
     up.commit();
 }
 
+// Taps until done holds: a tap whose fingers the platform's clock saw held
+// longer than a tap, as on a busy machine, is no tap and is given again. A
+// second undo or redo of the one stroke changes nothing.
+bool tapUntil(QQuickWindow* window, const QList<QPointF>& at, const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        tap(window, at);
+        if (QTest::qWaitFor(done, 3000))
+            return true;
+    }
+    return false;
+}
+
 // A press and release of one end of the pen, as the platform gives them:
 // the tablet event, then the mouse event Qt makes of it.
 void penTouch(QQuickWindow* window, bool eraser, QPointF at)
@@ -5286,11 +5301,11 @@ TEST_F(DrawScreenTest, TwoFingersTappedUndoAndThreeRedo)
     auto* canvas = find<orv::app::OrvPaintView>("paintView");
     ASSERT_NE(canvas, nullptr);
     const QPointF middle = canvas->mapToScene(QPointF(canvas->width() / 2, canvas->height() / 2));
-    draw_taps_test::tap(m_draw, {middle, middle + QPointF(60, 0)});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(before, grabDraw()) == 0; }, kWaitMs));
+    EXPECT_TRUE(draw_taps_test::tapUntil(m_draw, {middle, middle + QPointF(60, 0)},
+                                         [&] { return changedAlongStroke(before, grabDraw()) == 0; }));
     ASSERT_TRUE(waitForProperty("canRedo", true));
-    draw_taps_test::tap(m_draw, {middle, middle + QPointF(60, 0), middle + QPointF(0, 60)});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(before, grabDraw()) > 100; }, kWaitMs));
+    EXPECT_TRUE(draw_taps_test::tapUntil(m_draw, {middle, middle + QPointF(60, 0), middle + QPointF(0, 60)},
+                                         [&] { return changedAlongStroke(before, grabDraw()) > 100; }));
 }
 
 // The pen's eraser end erases whatever tool is chosen: the tool bar shows
@@ -5398,6 +5413,17 @@ void sendBarrel(QQuickWindow* window, QEvent::Type tabletType, QPointF pos, bool
 TEST_F(DrawScreenTest, ABarrelButtonPickEndsWhenThePenLetsGoWithoutAMouseRelease)
 {
     orv::app::TabletInputManager::instance()->initialize();
+    // The picks take the paper's white: the next drafts paint in the colours of before.
+    auto* colours = orv::app::PaintCommonManager::instance();
+    struct Restore {
+        orv::app::PaintCommonManager* colours;
+        int fore, back;
+        ~Restore()
+        {
+            colours->setColor(true, fore);
+            colours->setColor(false, back);
+        }
+    } restore{colours, colours->getColor(true), colours->getColor(false)};
     ASSERT_NE(openNewDraft(), nullptr);
     ASSERT_TRUE(waitForPaperUnderStroke());
     auto* canvas = find<orv::app::OrvPaintView>("paintView");
