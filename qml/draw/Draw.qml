@@ -849,7 +849,7 @@ KitWindow {
                 y: KitTheme.unit * 2
                 enabled: window.draftOpen && !window.resizingCanvas
                 // The pen's eraser end erases whatever tool is chosen: the bar
-                // shows the eraser while that end is on the canvas.
+                // shows the eraser from that end's press until the tip's next one.
                 currentToolId: window.paintView !== null && window.paintView.stylusEraser ? 3 : window.currentToolId
                 onToolChosen: (toolId) => window.chooseTool(toolId)
             }
