@@ -653,6 +653,13 @@ KitWindow {
                                               layers: layers, anim: anim }
                     }
                     onSelectContentChanged: (hasContent) => toolOptions.selectionHasContent = hasContent
+                    onMirrorLockChanged: (lockMirror) => canvasOffers.mirrorLocked = lockMirror
+                    onAssistLineLockChanged: (lockAssist) => canvasOffers.guideLocked = lockAssist
+                    onShowResetAssistLineRotationView: (x, y) => canvasOffers.offerRotationReset(x, y)
+                    onShowActiveLayers: (pos, layers) => canvasOffers.offerLayers(pos, layers)
+                    // Two fingers tapped undo, three redo.
+                    onDoubleTapClicked: window.undo()
+                    onTripleTapClicked: window.redo()
                     onUndoRedoStateChanged: (canUndo, canRedo) => {
                         window.canUndo = canUndo
                         window.canRedo = canRedo
@@ -664,10 +671,17 @@ KitWindow {
                         if (window.brushKindOfTool(toolId) !== window.brushKindOfTool(window.currentToolId))
                             BrushManager.refreshCurrentBrush()
                         window.currentToolId = toolId
+                        canvasOffers.withdraw()
                     }
                     // A stroke takes the keys back from any field of a panel, so the
                     // canvas shortcuts (undo, tools) act on the canvas again.
-                    onPaintingChanged: if (painting) forceActiveFocus()
+                    // An offer over the canvas is taken back by the next stroke.
+                    onPaintingChanged: {
+                        if (!painting)
+                            return
+                        forceActiveFocus()
+                        canvasOffers.withdraw()
+                    }
                     onDraftSaveOver: (ok, errorMsg) => {
                         window.saving = false
                         window.waitingText = ""
@@ -755,6 +769,19 @@ KitWindow {
             onLowMemory: (advice) => messageDialog.show(advice, false)
         }
 
+        DrawCanvasOffers {
+            id: canvasOffers
+            objectName: "canvasOffers"
+            anchors.fill: canvasLoader
+            // Over the panels' layer, whose empty middle lies on the canvas too.
+            z: 1
+            visible: window.draftOpen && !window.painting && !window.panelsHidden
+            onMirrorOffAsked: {
+                toolOptions.mirrorType = 0
+                toolOptions.sendMirror()
+            }
+        }
+
         DrawSnapshotLayer {
             id: snapshotLayer
             anchors.fill: parent
@@ -822,7 +849,9 @@ KitWindow {
                 x: KitTheme.unit * 2
                 y: KitTheme.unit * 2
                 enabled: window.draftOpen && !window.resizingCanvas
-                currentToolId: window.currentToolId
+                // The pen's eraser end erases whatever tool is chosen: the bar
+                // shows the eraser from that end's press until the tip's next one.
+                currentToolId: window.paintView !== null && window.paintView.stylusEraser ? 3 : window.currentToolId
                 onToolChosen: (toolId) => window.chooseTool(toolId)
             }
 
@@ -1262,16 +1291,47 @@ KitWindow {
             objectName: "messageDialog"
             // Whether closing the message goes back to the drafts.
             property bool goHomeAfter: false
+            // What a full disk made fail is told in one line, the latest
+            // report's, whichever part of the program found it; the line
+            // goes once the disk has room again.
+            property string diskLine: ""
+            property var otherLines: []
             function show(message, goHome) {
                 message = Shown.text(message)
-                text = visible && text.length > 0 && text !== message ? text + "\n" + message : message
+                if (!visible) {
+                    diskLine = ""
+                    otherLines = []
+                }
+                if (resourceCheck.diskFull())
+                    diskLine = message
+                else if (otherLines.indexOf(message) < 0)
+                    otherLines = otherLines.concat([message])
+                showLines()
                 goHomeAfter = goHomeAfter || goHome
                 open()
             }
+            function showLines() {
+                text = (diskLine.length > 0 ? [diskLine] : []).concat(otherLines).join("\n")
+            }
+            function roomAgain() {
+                diskLine = ""
+                if (otherLines.length === 0)
+                    close()
+                else
+                    showLines()
+            }
             acceptText: qsTr("OK")
             acceptName: "messageOk"
+            Timer {
+                interval: 1000
+                repeat: true
+                running: messageDialog.visible && messageDialog.diskLine.length > 0
+                onTriggered: if (!resourceCheck.diskFull()) messageDialog.roomAgain()
+            }
             onClosed: {
                 text = ""
+                diskLine = ""
+                otherLines = []
                 if (goHomeAfter) {
                     goHomeAfter = false
                     window.releaseAndGoHome()
@@ -1539,10 +1599,36 @@ KitWindow {
     }
 
     function releaseHeldTool() {
-        if (!spaceHeld)
+        if (!spaceHeld && !layerPickHeld)
             return
         spaceHeld = false
+        layerPickHeld = false
         DraftPaintManager.setShortcutTool(0)
+    }
+
+    // Ctrl and Alt held together lend the layer picker: a press on the
+    // canvas lists the layers under the pointer to choose from.
+    readonly property int layerPickShortcutTool: 5
+    property bool layerPickHeld: false
+
+    function holdLayerPick() {
+        if (layerPickHeld || spaceHeld || !draftOpen)
+            return
+        layerPickHeld = true
+        DraftPaintManager.setShortcutTool(layerPickShortcutTool)
+    }
+
+    // A tablet may never turn the release of the pen's barrel button into a
+    // mouse event: the pick or stroke it began ends when the tablet reports it.
+    Connections {
+        target: TabletInputManager
+        enabled: window.visible
+        function onStylusButtonReleased(deviceType, button, globalPosition, pressure) {
+            if (button !== Qt.RightButton || window.paintView === null)
+                return
+            const at = window.paintView.mapFromGlobal(globalPosition.x, globalPosition.y)
+            window.paintView.handleMouseRelease(deviceType, button, at.x, at.y, pressure)
+        }
     }
 
     // A window that has left, not yet gone, hears none of the next one's
@@ -1558,10 +1644,18 @@ KitWindow {
                 window.holdSpaceTool()
                 return
             }
+            if ((key === Qt.Key_Control || key === Qt.Key_Alt) && mods === (Qt.ControlModifier | Qt.AltModifier)) {
+                window.holdLayerPick()
+                return
+            }
             window.runShortcut(key, modifiers)
         }
         function onKeyReleased(key, modifiers, isAutoRepeat) {
-            if (key === Qt.Key_Space && !isAutoRepeat)
+            if (isAutoRepeat)
+                return
+            if (key === Qt.Key_Space && window.spaceHeld)
+                window.releaseHeldTool()
+            else if ((key === Qt.Key_Control || key === Qt.Key_Alt) && window.layerPickHeld)
                 window.releaseHeldTool()
         }
         // A key let go in another window never comes back here.

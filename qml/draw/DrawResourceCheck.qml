@@ -15,9 +15,14 @@ Item {
 
     readonly property string lowMemoryAdvice: qsTr("您当前的可用内存不足，请尝试关闭其他程序再试！")
 
+    // Whether the data folder's disk has less room than a draft needs.
+    function diskFull() {
+        return present && typeof AppInfo.hasEnoughDiskSpace === "function" && !AppInfo.hasEnoughDiskSpace()
+    }
+
     // The text that tells there is no room for a draft; empty when there is.
     function diskRefusal() {
-        if (!present || typeof AppInfo.hasEnoughDiskSpace !== "function" || AppInfo.hasEnoughDiskSpace())
+        if (!diskFull())
             return ""
         const root = typeof SettingsHelper !== "undefined" && SettingsHelper !== null ? SettingsHelper.rootDir : ""
         return qsTr("您当前磁盘(%1)空间不足，请确保磁盘可用空间充足再试！").arg(root)

@@ -16,6 +16,7 @@ qt_add_resources(orvina_app "orvina_qml_draw"
     ${PROJECT_SOURCE_DIR}/qml/draw/DrawMessageDialog.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/DrawGradientStops.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/GifExportChoices.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/DrawCanvasOffers.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/TimelinePanel.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/TimelineOnionPopup.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/FrameStripPanel.qml

@@ -142,6 +142,11 @@ bool TabletInputManager::eventFilter(QObject* watched, QEvent* event)
         m_timestamp = tablet->timestamp();
         tiltAngles(tablet->xTilt(), tablet->yTilt(), &m_tiltAngle, &m_tiltDirection);
         m_rotation = float(tablet->rotation());
+        if (event->type() == QEvent::TabletRelease && watched && watched->isWindowType()) {
+            const QPointingDevice* device = tablet->pointingDevice();
+            emit stylusButtonReleased(device ? int(device->type()) : 0, int(tablet->button()),
+                                      tablet->globalPosition(), tablet->pressure());
+        }
         break;
     }
     case QEvent::TabletLeaveProximity:

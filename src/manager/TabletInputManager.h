@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 
@@ -62,6 +63,9 @@ public:
     static void tiltAngles(qreal xTilt, qreal yTilt, float* angle, float* direction);
 
 signals:
+    // A pen button let go, as the tablet reports it to a window: the mouse
+    // release Qt makes of it may never come.
+    void stylusButtonReleased(int deviceType, int button, QPointF globalPosition, qreal pressure);
     void preferredApiChanged();
     void activeApiChanged();
     void restartRequiredChanged();

@@ -374,10 +374,11 @@ void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
     case 4:
         return;
     case 5:
-        // Picking the layer under the pointer belongs to the layer picker.
-        if (active)
-            return;
-        break;
+        if (!active)
+            break;
+        if (press)
+            handleSelectLayerFromMouse(x, y);
+        return;
     default:
         break;
     }
@@ -529,4 +530,18 @@ void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
     updateView();
     cursorPos[0] = lastPos[0];
     cursorPos[1] = lastPos[1];
+}
+
+void OrvGLView::handleSelectLayerFromMouse(float x, float y)
+{
+    const OrvPoint c = context->viewTransform->viewToCanvas(std::round(x), std::round(y));
+    const LayerManager::ItemList items =
+        context->layerManager->getLayerItemsAtPoint(int(std::floor(c.x)), int(std::floor(c.y)));
+    QList<IOrvLayerOrGroup*> layers;
+    for (LayerOrGroupItem* item : items)
+        layers.append(item);
+    OrvPaintCallback* host = m_callback;
+    if (!host)
+        return;
+    postEvent([host, x, y, layers] { host->showActiveLayers(x, y, layers); });
 }

@@ -2491,6 +2491,8 @@ public:
     class GradientModule& gradientState();
     // The tool's press, move and release; secondary for the right button.
     void handleGradientTouch(const class OrvTouchEvent& event, bool secondary);
+    // The layer picker's press: tells the host the layers under the view point.
+    void handleSelectLayerFromMouse(float x, float y);
     // The open gradient's preview over the canvas, then its overlay.
     void drawGradientTool();
     // Undo drops an open gradient and nothing else: true when one was open.

@@ -8,8 +8,10 @@
 #include "PaintParams.h"
 #include "ViewTransform.h"
 #include "common/CommonHelpers.h"
+#include "platform/machine_facts.h"
 
 #include <QJsonDocument>
+#include <algorithm>
 #include <QJsonObject>
 #include <QOpenGLContext>
 #include <QQuickItem>
@@ -99,11 +101,14 @@ DeviceFacts OrvGLView::measureDeviceFacts() const
         facts.totalMemBytes = total;
         facts.availMemBytes = avail;
     }
-    // The volume of the working root stands in for its drive.
-    const QStorageInfo volume(OrvEngine::getWorkRootPath());
-    if (volume.isValid() && volume.isReady()) {
+    // The volume of the working root stands in for its drive; its room comes
+    // from the machine's facts, as every other disk check of the program takes it.
+    const QString root = OrvEngine::getWorkRootPath();
+    const QStorageInfo volume(root);
+    orv::platform::DiskSpace space;
+    if (volume.isValid() && volume.isReady() && orv::platform::machineFacts().diskFreeSpace(root, &space)) {
         facts.drive = volume.rootPath();
-        facts.driveFreeBytes = volume.bytesAvailable();
+        facts.driveFreeBytes = int64_t(std::min<quint64>(space.freeToCaller, quint64(INT64_MAX)));
     }
     return facts;
 }

@@ -9,7 +9,7 @@ import "ColourRecents.js" as ColourRecents
 // The brush colours: fore and back colour (the one in use paints), the
 // picker (hue ring around a square, triangle or disc), a picker for any
 // colour of the window, the values as HSV, RGB or CMYK and as hex, the
-// colours used last, and the draft's colour space. The colours themselves live in the engine; the panel reads them
+// colours used last, the painter's colour card, and the draft's colour space. The colours themselves live in the engine; the panel reads them
 // back after every change.
 //
 // The draw screen may set paintView, the canvas item: colours picked on
@@ -509,6 +509,15 @@ Item {
                 text: qsTr("Colours you paint with appear here.")
                 color: KitTheme.disabledTextColor
                 font.pixelSize: KitTheme.fontPixelSize - 2
+            }
+        }
+
+        ColourCard {
+            Layout.fillWidth: true
+            current: root.currentColour
+            onUsed: (colour) => {
+                root.applyColour(colour, false)
+                root.remember(colour)
             }
         }
 

@@ -437,6 +437,19 @@ Item {
             }
         }
 
+        GradientMapPresets {
+            Layout.fillWidth: true
+            visible: panel.filterType === 14
+            dark: gradientStart.color
+            light: gradientEnd.color
+            onUsed: (dark, light) => {
+                gradientStart.color = dark
+                gradientEnd.color = light
+                panel.writeGradient()
+                DraftLayerManager.setFilter(params)
+            }
+        }
+
         Text {
             Layout.fillWidth: true
             visible: panel.isOpen && panel.controls.length === 0 && panel.filterType !== 13

@@ -18,4 +18,6 @@ qt_add_resources(orvina_app "orvina_qml_brush_panels"
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/ColourEyedropper.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/ColourSwatch.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/ColourRecents.js
+    ${PROJECT_SOURCE_DIR}/qml/draw/panels/ColourCard.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/panels/ConfigFile.js
 )

@@ -6,6 +6,7 @@ qt_add_resources(orvina_app "orvina_qml_layer_panels"
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/NavigatorPanel.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/ReferencePanel.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/FilterPanel.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/panels/GradientMapPresets.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/LayerLookup.js
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/LayerIconButton.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/LayerGlyph.qml

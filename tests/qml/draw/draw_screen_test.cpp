@@ -13,6 +13,7 @@
 #include "manager/DraftLayerManager.h"
 #include "manager/DraftPaintManager.h"
 #include "manager/DraftStoreManager.h"
+#include "manager/DraftToolManager.h"
 #include "manager/PaintCommonManager.h"
 #include "paint/OrvPaintView.h"
 #include "abr_test_writer.h"
@@ -32,6 +33,7 @@
 #include <QCryptographicHash>
 #include <QtQuickTest/quicktest.h>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -43,6 +45,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStorageInfo>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -5081,9 +5084,13 @@ public:
     bool systemTimes(orv::platform::SystemTimes* out) const override { return m_real.systemTimes(out); }
     bool diskFreeSpace(const QString&, orv::platform::DiskSpace* out) const override
     {
-        *out = {(1ULL << 30) - 1, (1ULL << 30) - 1, 100ULL << 30};
+        const quint64 free = room.load();
+        *out = {free, free, 100ULL << 30};
         return true;
     }
+
+    // Free bytes: one short of what a draft needs unless a test frees some.
+    std::atomic<quint64> room{(1ULL << 30) - 1};
     int windowsBuildNumber() const override { return m_real.windowsBuildNumber(); }
     QString processorName() const override { return m_real.processorName(); }
     orv::platform::AdapterMemory adapterMemory() const override { return m_real.adapterMemory(); }
@@ -5104,7 +5111,14 @@ TEST_F(DrawScreenTest, ADraftIsNotOpenedWithoutRoomOnTheDisk)
     auto* dialog = find<QObject>("messageDialog");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
-    EXPECT_TRUE(dialog->property("text").toString().contains(QStringLiteral("空间不足"))) << dialog->property("text").toString().toStdString();
+    // The canvas finds the same lack of room as it starts, in its own words:
+    // the dialog still tells it once.
+    const QString canvasWords = QStringLiteral("您当前磁盘(%1)空间不足，请确保磁盘可用空间充足再试！")
+                                    .arg(QStorageInfo(orv::paths::getWorkRootPath()).rootPath());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("text").toString().contains(canvasWords); }, kWaitMs))
+        << dialog->property("text").toString().toStdString();
+    const QString text = dialog->property("text").toString();
+    EXPECT_EQ(text.count(QStringLiteral("空间不足")), 1) << text.toStdString();
     EXPECT_FALSE(m_draw->property("opening").toBool());
     EXPECT_FALSE(m_draw->property("draftOpen").toBool());
     click("messageOk");
@@ -5134,4 +5148,346 @@ TEST_F(DrawScreenTest, AnOpenDraftAdvisesClosingOtherProgramsWhenMemoryRunsShort
     click("messageOk");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs));
     EXPECT_TRUE(m_draw->property("draftOpen").toBool());
+}
+
+#include <SaveDraftLayersDataUtil.h>
+
+// On a full disk the failing writes of a PSD export and of the saves around it
+// are told in one dialog that names the disk once, and that dialog goes by
+// itself once the disk has room again.
+TEST_F(DrawScreenTest, AFullDiskIsToldInOneDialogThatGoesOnceThereIsRoomAgain)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    const QImage before = grabDraw();
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(before, grabDraw()) > 100; }, kWaitMs));
+    auto* view = dynamic_cast<OrvGLView*>(orv::app::PaintCommonManager::instance()->getPaint());
+    ASSERT_TRUE(view && view->context && view->context->layersDataUtil);
+    auto* dialog = find<QObject>("messageDialog");
+    ASSERT_NE(dialog, nullptr);
+
+    draw_room_test::FullDisk full;
+    full.room = 700ULL << 20;
+    auto* seams = &view->context->layersDataUtil->faultSeams;
+    view->queueEvent([seams] { seams->section = [](const QString&, int) { return 5; }; }, QStringLiteral("test-full"), false);
+    const QString target = filePath(QStringLiteral("gone/sketch.psd"));
+    QMetaObject::invokeMethod(m_draw, "exportTo", Q_ARG(QVariant, target), Q_ARG(QVariant, QStringLiteral("PSD")));
+    ASSERT_TRUE(waitForProperty("exporting", false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    const QString text = dialog->property("text").toString();
+    EXPECT_EQ(text.count(QStringLiteral("空间不足")), 1) << text.toStdString();
+
+    full.room = 4ULL << 30;
+    view->queueEvent([seams] { seams->section = {}; }, QStringLiteral("test-room"), false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs))
+        << dialog->property("text").toString().toStdString();
+}
+
+// A symmetry or guide kept after its tool is offered to be turned off from
+// above the canvas while the engine reports it kept; the offer goes with it.
+TEST_F(DrawScreenTest, AKeptSymmetryOrGuideIsOfferedToBeTurnedOffAboveTheCanvas)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    auto shown = [&](const char* name) {
+        QQuickItem* item = find(name);
+        return item && item->isVisible();
+    };
+    EXPECT_FALSE(shown("mirrorOffButton"));
+    EXPECT_FALSE(shown("guideOffButton"));
+
+    ASSERT_TRUE(chooseEntry("mirrorType", 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("mirrorOffButton"); }, kWaitMs));
+    saveDrawShot(m_draw, QStringLiteral("draw-symmetry-kept.png"));
+    click("mirrorOffButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("mirrorOffButton"); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QVariantList info = orv::app::DraftToolManager::instance()->getMirrorInfo();
+        return !info.isEmpty() && info.first().toInt() == 0;
+    }, kWaitMs));
+
+    click("tool_guides");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("guideType"); }, kWaitMs));
+    EXPECT_FALSE(shown("guideOffButton"));
+    click("tool_brush");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("guideOffButton"); }, kWaitMs));
+    click("guideOffButton");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown("guideOffButton"); }, kWaitMs));
+}
+
+#include <AssistLineModule.h>
+
+// A tap on a turned grid's rotation handle offers, where the handle is, to
+// put the grid straight again; taking the offer turns it back.
+TEST_F(DrawScreenTest, ATapOnTheGridsRotationHandleOffersToResetItsRotationThere)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    auto* view = dynamic_cast<OrvGLView*>(orv::app::PaintCommonManager::instance()->getPaint());
+    ASSERT_TRUE(view && view->assistLineModule);
+    AssistLineModule* module = view->assistLineModule.get();
+    click("tool_guides");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("guideType") && find("guideType")->isVisible(); }, kWaitMs));
+    ASSERT_TRUE(chooseEntry("guideType", 4));
+    auto radian = [&] {
+        std::lock_guard<std::recursive_mutex> lock(module->dataMutex);
+        return module->type == AssistLineModule::Grid ? module->grid.radian : -1.0f;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return radian() == 0.0f; }, kWaitMs));
+
+    // The grid as a person left it after turning it, and where its handle is.
+    auto handle = std::make_shared<std::atomic<bool>>(false);
+    auto at = std::make_shared<OrvPoint>();
+    view->queueEvent([module, handle, at] {
+        {
+            std::lock_guard<std::recursive_mutex> lock(module->dataMutex);
+            module->grid.radian = 0.6f;
+            module->updateViewPositions();
+            *at = module->rotationHandlePos();
+        }
+        *handle = true;
+    }, QStringLiteral("test-turned-grid"), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handle->load(); }, kWaitMs));
+    auto* canvas = find<orv::app::OrvPaintView>("paintView");
+    ASSERT_NE(canvas, nullptr);
+    const qreal ratio = m_draw->devicePixelRatio();
+    const QPoint tap = canvas->mapToScene(QPointF(at->x / ratio, at->y / ratio)).toPoint();
+    QTest::mouseClick(m_draw, Qt::LeftButton, Qt::NoModifier, tap);
+
+    QQuickItem* reset = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (reset = find("guideRotationResetButton")) && reset->isVisible(); }, kWaitMs));
+    // Offered beside the handle.
+    const QPointF centre = reset->mapToScene(QPointF(reset->width() / 2, reset->height() / 2));
+    EXPECT_LT(std::abs(centre.x() - tap.x()), reset->width());
+    EXPECT_LT(std::abs(centre.y() - tap.y()), reset->height() * 3);
+    saveDrawShot(m_draw, QStringLiteral("draw-guide-rotation-reset.png"));
+    click("guideRotationResetButton");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return radian() == 0.0f; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !reset->isVisible(); }, kWaitMs));
+}
+
+#include <QPointingDevice>
+#include <QTabletEvent>
+#include <QTouchEvent>
+
+namespace draw_taps_test {
+
+// Made once for the process, as Qt keeps its devices.
+QPointingDevice* screen()
+{
+    static QPointingDevice* device = QTest::createTouchDevice();
+    return device;
+}
+
+const QPointingDevice* penEnd(bool eraser)
+{
+    static auto* tip = new QPointingDevice(QStringLiteral("taps pen"), 9702, QInputDevice::DeviceType::Stylus,
+                                           QPointingDevice::PointerType::Pen,
+                                           QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+    static auto* rubber = new QPointingDevice(QStringLiteral("taps pen eraser"), 9703, QInputDevice::DeviceType::Stylus,
+                                              QPointingDevice::PointerType::Eraser,
+                                              QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+    return eraser ? rubber : tip;
+}
+
+// Fingers put down together at the points and lifted at once, unmoved.
+void tap(QQuickWindow* window, const QList<QPointF>& at)
+{
+    auto down = QTest::touchEvent(window, screen());
+    for (int i = 0; i < at.size(); ++i)
+        down.press(i + 1, at.at(i).toPoint(), window);
+    down.commit();
+    auto up = QTest::touchEvent(window, screen());
+    for (int i = 0; i < at.size(); ++i)
+        up.release(i + 1, at.at(i).toPoint(), window);
+    up.commit();
+}
+
+// Taps until done holds: a tap whose fingers the platform's clock saw held
+// longer than a tap, as on a busy machine, is no tap and is given again. A
+// second undo or redo of the one stroke changes nothing.
+bool tapUntil(QQuickWindow* window, const QList<QPointF>& at, const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        tap(window, at);
+        if (QTest::qWaitFor(done, 3000))
+            return true;
+    }
+    return false;
+}
+
+// A press and release of one end of the pen, as the platform gives them:
+// the tablet event, then the mouse event Qt makes of it.
+void penTouch(QQuickWindow* window, bool eraser, QPointF at)
+{
+    const QPointF global = window->mapToGlobal(at);
+    for (const bool press : {true, false}) {
+        const Qt::MouseButtons buttons = press ? Qt::LeftButton : Qt::NoButton;
+        QTabletEvent tablet(press ? QEvent::TabletPress : QEvent::TabletRelease, penEnd(eraser), at, global, 0.5, 0, 0,
+                            0, 0, 0, Qt::NoModifier, Qt::LeftButton, buttons);
+        tablet.ignore();
+        QCoreApplication::sendEvent(window, &tablet);
+        if (tablet.isAccepted())
+            continue;
+        QMouseEvent mouse(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton,
+                          buttons, Qt::NoModifier, penEnd(eraser));
+        QCoreApplication::sendEvent(window, &mouse);
+    }
+}
+
+} // namespace draw_taps_test
+
+// Two fingers tapped on the canvas undo the last step and three redo it.
+TEST_F(DrawScreenTest, TwoFingersTappedUndoAndThreeRedo)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    const QImage before = grabDraw();
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(before, grabDraw()) > 100; }, kWaitMs));
+    ASSERT_TRUE(waitForProperty("canUndo", true));
+    auto* canvas = find<orv::app::OrvPaintView>("paintView");
+    ASSERT_NE(canvas, nullptr);
+    const QPointF middle = canvas->mapToScene(QPointF(canvas->width() / 2, canvas->height() / 2));
+    EXPECT_TRUE(draw_taps_test::tapUntil(m_draw, {middle, middle + QPointF(60, 0)},
+                                         [&] { return changedAlongStroke(before, grabDraw()) == 0; }));
+    ASSERT_TRUE(waitForProperty("canRedo", true));
+    EXPECT_TRUE(draw_taps_test::tapUntil(m_draw, {middle, middle + QPointF(60, 0), middle + QPointF(0, 60)},
+                                         [&] { return changedAlongStroke(before, grabDraw()) > 100; }));
+}
+
+// The pen's eraser end erases whatever tool is chosen: the tool bar shows
+// the eraser from its press until the tip is used again.
+TEST_F(DrawScreenTest, TheToolBarShowsTheEraserWhileThePensEraserEndIsInUse)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    auto* bar = find<QObject>("toolBar");
+    auto* canvas = find<orv::app::OrvPaintView>("paintView");
+    ASSERT_TRUE(bar && canvas);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->property("currentToolId").toInt() == 2; }, kWaitMs));
+    // The painter has told the program that the pen's other end erases.
+    auto* settings = orv::app::CommonSettingManager::instance();
+    const bool wasEnabled = settings->stylusEraserEnabled();
+    settings->setStylusEraserEnabled(true);
+    struct Restore {
+        orv::app::CommonSettingManager* settings;
+        bool enabled;
+        ~Restore() { settings->setStylusEraserEnabled(enabled); }
+    } restore{settings, wasEnabled};
+    const QPointF middle = canvas->mapToScene(QPointF(canvas->width() / 2, canvas->height() / 2));
+    draw_taps_test::penTouch(m_draw, true, middle);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->property("currentToolId").toInt() == 3; }, kWaitMs));
+    EXPECT_EQ(m_draw->property("currentToolId").toInt(), 2);
+    draw_taps_test::penTouch(m_draw, false, middle + QPointF(30, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->property("currentToolId").toInt() == 2; }, kWaitMs));
+}
+
+// Ctrl and Alt held lend the layer picker: a press on a stroke lists the
+// layers under it, and the one chosen becomes the layer worked on.
+TEST_F(DrawScreenTest, CtrlAndAltHeldListTheLayersUnderAPressToChooseFrom)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    const QImage before = grabDraw();
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(before, grabDraw()) > 100; }, kWaitMs));
+    auto* layers = orv::app::DraftLayerManager::instance();
+    auto activeId = [&] { return layers->activeItem() ? layers->activeItem()->property("id").toString() : QString(); };
+    auto activeName = [&] { return layers->activeItem() ? layers->activeItem()->property("name").toString() : QString(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !activeId().isEmpty(); }, kWaitMs));
+    const QString painted = activeId();
+    const QString paintedName = activeName();
+    layers->createLayer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !activeId().isEmpty() && activeId() != painted; }, kWaitMs));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (QGuiApplication::focusWindow() == m_draw)
+            return true;
+        m_draw->requestActivate();
+        return false;
+    }, kWaitMs));
+    QTest::keyPress(m_draw, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyPress(m_draw, Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orv::app::DraftPaintManager::instance()->shortcutTool() == 5; }, kWaitMs));
+    QTest::mouseClick(m_draw, Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier, strokeStart() + QPoint(120, 0));
+    QQuickItem* list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (list = find("activeLayersList")) && list->isVisible(); }, kWaitMs));
+    QTest::keyRelease(m_draw, Qt::Key_Alt, Qt::ControlModifier);
+    QTest::keyRelease(m_draw, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return orv::app::DraftPaintManager::instance()->shortcutTool() == 0; }, kWaitMs));
+
+    QString choice;
+    for (int i = 0; i < 8 && choice.isEmpty(); ++i) {
+        QQuickItem* row = find(QStringLiteral("activeLayerChoice_%1").arg(i).toUtf8().constData());
+        if (row && row->property("text").toString() == paintedName)
+            choice = row->objectName();
+    }
+    ASSERT_FALSE(choice.isEmpty()) << "the painted layer is not listed";
+    saveDrawShot(m_draw, QStringLiteral("draw-layers-under-pointer.png"));
+    click(choice.toUtf8().constData());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activeId() == painted; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, kWaitMs));
+}
+
+#include "manager/TabletInputManager.h"
+
+namespace draw_barrel_test {
+
+// A pen sample with its barrel button: the tablet event to the window, and
+// the mouse event Qt makes of it when mouse is set and nobody took the tablet event.
+void sendBarrel(QQuickWindow* window, QEvent::Type tabletType, QPointF pos, bool mouse)
+{
+    const Qt::MouseButton button = tabletType == QEvent::TabletMove ? Qt::NoButton : Qt::RightButton;
+    const Qt::MouseButtons buttons = tabletType == QEvent::TabletRelease ? Qt::NoButton : Qt::RightButton;
+    const QPointF global = window->mapToGlobal(pos);
+    QTabletEvent tablet(tabletType, draw_taps_test::penEnd(false), pos, global, 0.6, 0, 0, 0, 0, 0, Qt::NoModifier,
+                        button, buttons);
+    tablet.ignore();
+    QCoreApplication::sendEvent(window, &tablet);
+    if (!mouse || tablet.isAccepted())
+        return;
+    const QEvent::Type mouseType = tabletType == QEvent::TabletPress ? QEvent::MouseButtonPress
+        : tabletType == QEvent::TabletRelease                     ? QEvent::MouseButtonRelease
+                                                                  : QEvent::MouseMove;
+    QMouseEvent event(mouseType, pos, pos, global, button, buttons, Qt::NoModifier, draw_taps_test::penEnd(false));
+    QCoreApplication::sendEvent(window, &event);
+}
+
+} // namespace draw_barrel_test
+
+// A colour pick begun with the pen's barrel button ends when the tablet
+// reports the button let go, though no mouse release follows; the next
+// press is a new pick.
+TEST_F(DrawScreenTest, ABarrelButtonPickEndsWhenThePenLetsGoWithoutAMouseRelease)
+{
+    orv::app::TabletInputManager::instance()->initialize();
+    // The picks take the paper's white: the next drafts paint in the colours of before.
+    auto* colours = orv::app::PaintCommonManager::instance();
+    struct Restore {
+        orv::app::PaintCommonManager* colours;
+        int fore, back;
+        ~Restore()
+        {
+            colours->setColor(true, fore);
+            colours->setColor(false, back);
+        }
+    } restore{colours, colours->getColor(true), colours->getColor(false)};
+    ASSERT_NE(openNewDraft(), nullptr);
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    auto* canvas = find<orv::app::OrvPaintView>("paintView");
+    ASSERT_NE(canvas, nullptr);
+    const QPointF at = canvas->mapToScene(QPointF(canvas->width() / 2, canvas->height() / 2));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        draw_barrel_test::sendBarrel(m_draw, QEvent::TabletPress, at, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->property("colorPacking").toBool(); }, kWaitMs));
+        draw_barrel_test::sendBarrel(m_draw, QEvent::TabletMove, at + QPointF(4, 3), true);
+        draw_barrel_test::sendBarrel(m_draw, QEvent::TabletRelease, at + QPointF(4, 3), false);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !canvas->property("colorPacking").toBool(); }, kWaitMs));
+    }
+    // With the mouse release that usually follows, the pick ends just the same.
+    draw_barrel_test::sendBarrel(m_draw, QEvent::TabletPress, at, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->property("colorPacking").toBool(); }, kWaitMs));
+    draw_barrel_test::sendBarrel(m_draw, QEvent::TabletRelease, at, true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !canvas->property("colorPacking").toBool(); }, kWaitMs));
 }

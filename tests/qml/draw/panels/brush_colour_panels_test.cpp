@@ -9,6 +9,7 @@
 #include "manager/BrushStoreManager.h"
 #include "manager/CommonSettingManager.h"
 #include "manager/PaintCommonManager.h"
+#include "helper/SettingsHelper.h"
 
 #include "quick_fixture.h"
 
@@ -21,6 +22,8 @@
 #include "OrvEngine.h"
 
 #include <QColor>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -902,6 +905,86 @@ TEST_F(BrushColourPanelsTest, RecentColourAndHexFieldSetTheColour)
         EXPECT_TRUE(waitUntil([&] { return hex->property("text").toString() == QStringLiteral("#3A7F1C"); }))
             << hex->property("text").toString().toStdString();
     }
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
+// The colour card keeps its swatches in the configuration folder for the
+// next panel and the next start; a card file that cannot be read is set
+// aside, the card starts empty and the panel says so.
+TEST_F(BrushColourPanelsTest, TheColourCardKeepsItsColoursForTheNextPanelAndSetsADamagedFileAside)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString savedRoot = SettingsHelper::instance()->rootDir();
+    SettingsHelper::instance()->setRootDir(data.path());
+    struct Restore {
+        QString root;
+        ~Restore() { SettingsHelper::instance()->setRootDir(root); }
+    } restore{savedRoot};
+    const QString config = data.path() + QStringLiteral("/config");
+    ASSERT_TRUE(QDir().mkpath(config));
+    auto cardText = [&] {
+        QFile f(config + QStringLiteral("/colorCard"));
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    };
+    {
+        QFile damaged(config + QStringLiteral("/colorCard"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("{\"version\": 1, \"colours\": [\"#12");
+    }
+
+    QQuickItem* panel = addPanel("ColourPanel");
+    ASSERT_NE(panel, nullptr);
+    QQuickItem* notice = waitForItem(panel, QStringLiteral("colourCardNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->property("text").toString().isEmpty());
+    const QStringList kept = QDir(config).entryList({QStringLiteral("colorCard.damaged.*.bak")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << QDir(config).entryList().join(' ').toStdString();
+    QFile backup(config + QLatin1Char('/') + kept.first());
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backup.readAll(), QByteArray("{\"version\": 1, \"colours\": [\"#12"));
+    EXPECT_EQ(cardText().value(QStringLiteral("colours")).toArray().size(), 0);
+
+    // Two colours put on the card, the first painted with again, then taken off.
+    panel->setProperty("pickerShape", 0);
+    QQuickItem* box = waitForItem(panel, QStringLiteral("colourShape"));
+    QQuickItem* add = waitForItem(panel, QStringLiteral("colourCardAdd"));
+    QQuickItem* remove = waitForItem(panel, QStringLiteral("colourCardRemove"));
+    ASSERT_TRUE(box && add && remove);
+    ASSERT_TRUE(waitForFrame());
+    QList<QRgb> picked;
+    for (const QPointF at : {QPointF(0.8, 0.2), QPointF(0.3, 0.7)}) {
+        const QRgb before = engineColour().rgb();
+        click(box, QPointF(box->width() * at.x(), box->height() * at.y()));
+        ASSERT_TRUE(waitUntil([&] { return engineColour().rgb() != before; }));
+        picked << engineColour().rgb();
+        click(add, QPointF(add->width() / 2, add->height() / 2));
+        ASSERT_TRUE(waitUntil([&] { return findItem(panel, QStringLiteral("colourCard_%1").arg(picked.size() - 1)) != nullptr; }));
+    }
+    EXPECT_FALSE(notice->isVisible());
+    const QJsonArray stored = cardText().value(QStringLiteral("colours")).toArray();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(QColor(stored.at(0).toString()).rgb(), picked.at(0));
+    EXPECT_EQ(QColor(stored.at(1).toString()).rgb(), picked.at(1));
+
+    QQuickItem* first = findItem(panel, QStringLiteral("colourCard_0"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(waitForFrame());
+    click(first, QPointF(first->width() / 2, first->height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return engineColour().rgb() == picked.at(0); }));
+    ASSERT_TRUE(waitUntil([&] { return remove->isEnabled(); }));
+    click(remove, QPointF(remove->width() / 2, remove->height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return cardText().value(QStringLiteral("colours")).toArray().size() == 1; }));
+    EXPECT_EQ(QColor(cardText().value(QStringLiteral("colours")).toArray().at(0).toString()).rgb(), picked.at(1));
+
+    // A panel made later, as on the next draft, shows the card as stored.
+    QQuickItem* next = addPanel("ColourPanel");
+    ASSERT_NE(next, nullptr);
+    QQuickItem* kept0 = waitForItem(next, QStringLiteral("colourCard_0"));
+    ASSERT_NE(kept0, nullptr);
+    EXPECT_EQ(kept0->property("swatch").value<QColor>().rgb(), picked.at(1));
+    EXPECT_EQ(findItem(next, QStringLiteral("colourCard_1")), nullptr);
+    EXPECT_FALSE(findItem(next, QStringLiteral("colourCardNotice"))->isVisible());
     EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
 }
 

@@ -4,8 +4,15 @@
 #include "layer_panel_fixture.h"
 
 #include "paint/OrvPaintView.h"
+#include "helper/SettingsHelper.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -175,6 +182,72 @@ TEST_F(FilterPanelTest, TheMosaicSliderReachesTheEnginesFilter)
         }
     }
     EXPECT_GT(same, 0);
+    EXPECT_TRUE(panelWarnings(log).isEmpty()) << panelWarnings(log).join(QLatin1Char('\n')).toStdString();
+}
+
+// The gradient map's own list: a map stored earlier is offered when the
+// filter opens, Save keeps the two colours shown in "gradientMap.json", and
+// a click on a kept map gives the filter its colours again.
+TEST_F(FilterPanelTest, KeptGradientMapsAreOfferedSavedAndTakenAgain)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString savedRoot = SettingsHelper::instance()->rootDir();
+    SettingsHelper::instance()->setRootDir(data.path());
+    struct Restore {
+        QString root;
+        ~Restore() { SettingsHelper::instance()->setRootDir(root); }
+    } restore{savedRoot};
+    const QString file = data.path() + QStringLiteral("/config/gradientMap.json");
+    ASSERT_TRUE(QDir().mkpath(data.path() + QStringLiteral("/config")));
+    {
+        QFile stored(file);
+        ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+        stored.write(R"({"version": 1, "maps": [{"dark": "#203040", "light": "#F0E0A0"}]})");
+    }
+    auto storedMaps = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object().value("maps").toArray()
+                                           : QJsonArray();
+    };
+
+    orv::test::WarningLog log;
+    LayerOrGroupItem* layer = nullptr;
+    QByteArray before;
+    std::unique_ptr<QSignalSpy> states;
+    ASSERT_TRUE(openOverBlock("gradient", &layer, &before, &states));
+    ASSERT_TRUE(waitForFrame());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("gradientMap_0")) != nullptr; }, kWaitMs));
+    QQuickItem* start = find(QStringLiteral("filterGradientStart"));
+    QQuickItem* end = find(QStringLiteral("filterGradientEnd"));
+    ASSERT_TRUE(start && end);
+
+    // The colours shown, as the colour dialog leaves them, saved.
+    start->setProperty("color", QColor(QStringLiteral("#C01010")));
+    ASSERT_TRUE(click(find(QStringLiteral("gradientMapSave"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedMaps().size() == 2; }, kWaitMs));
+    EXPECT_EQ(storedMaps().at(1).toObject().value("dark").toString(), QStringLiteral("#C01010"));
+    EXPECT_EQ(storedMaps().at(1).toObject().value("light").toString(), QStringLiteral("#FFFFFF"));
+
+    ASSERT_TRUE(waitForFrame());
+    ASSERT_TRUE(click(find(QStringLiteral("gradientMap_0"))));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return start->property("color").value<QColor>() == QColor(QStringLiteral("#203040"))
+            && end->property("color").value<QColor>() == QColor(QStringLiteral("#F0E0A0"));
+    }, kWaitMs));
+    // The filter takes the map's dark end for the darkest tone.
+    QList<float> lookup;
+    for (QObject* child : panel->findChildren<QObject*>()) {
+        if (child->metaObject()->indexOfProperty("gradientLookup") >= 0)
+            lookup = child->property("gradientLookup").value<QList<float>>();
+    }
+    ASSERT_EQ(lookup.size(), 1024);
+    EXPECT_NEAR(lookup.at(0), 0x20 / 255.0, 0.01);
+    EXPECT_NEAR(lookup.at(2), 0x40 / 255.0, 0.01);
+
+    ASSERT_TRUE(click(find(QStringLiteral("gradientMapRemove"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedMaps().size() == 1; }, kWaitMs));
+    EXPECT_EQ(storedMaps().at(0).toObject().value("dark").toString(), QStringLiteral("#C01010"));
     EXPECT_TRUE(panelWarnings(log).isEmpty()) << panelWarnings(log).join(QLatin1Char('\n')).toStdString();
 }
 
