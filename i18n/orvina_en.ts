@@ -1492,6 +1492,44 @@
     </message>
 </context>
 <context>
+    <name>ColourCard</name>
+    <message>
+        <location filename="../qml/draw/panels/ColourCard.qml" line="+38"/>
+        <source>The colour card file could not be read. It was set aside and an empty card started.</source>
+        <translation>The colour card file could not be read. It was set aside and an empty card started.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The colour card could not be saved.</source>
+        <translation>The colour card could not be saved.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>The colour card is full: remove a colour first.</source>
+        <translation>The colour card is full: remove a colour first.</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>Colour card</source>
+        <translation>Colour card</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>Add colours here to keep them for every draft.</source>
+        <translation>Add colours here to keep them for every draft.</translation>
+    </message>
+</context>
+<context>
     <name>ColourPanel</name>
     <message>
         <location filename="../qml/draw/panels/ColourPanel.qml" line="+223"/>
@@ -1589,7 +1627,7 @@
         <translation>Colours you paint with appear here.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+20"/>
         <source>Colour space</source>
         <translation>Colour space</translation>
     </message>
@@ -2251,7 +2289,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Nothing was recorded: the recording was too short or no microphone answered.</translation>
     </message>
     <message>
-        <location line="+163"/>
+        <location line="+177"/>
         <source>The export was cancelled.</source>
         <translation>The export was cancelled.</translation>
     </message>
@@ -2266,7 +2304,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>The pen reports no pressure. Check the tablet setting.</translation>
     </message>
     <message>
-        <location line="+194"/>
+        <location line="+209"/>
         <source>Brushes</source>
         <translation>Brushes</translation>
     </message>
@@ -2322,7 +2360,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+11"/>
-        <location line="+156"/>
+        <location line="+187"/>
         <location line="+17"/>
         <location line="+40"/>
         <location line="+97"/>
@@ -2330,7 +2368,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="-211"/>
+        <location line="-242"/>
         <source>Orvina stopped responding for a while. Save your work now to keep it safe.</source>
         <translation>Orvina stopped responding for a while. Save your work now to keep it safe.</translation>
     </message>
@@ -2345,8 +2383,8 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Close</translation>
     </message>
     <message>
-        <location line="+23"/>
-        <location line="+172"/>
+        <location line="+46"/>
+        <location line="+180"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -2464,6 +2502,24 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
 </context>
 <context>
+    <name>DrawCanvasOffers</name>
+    <message>
+        <location filename="../qml/draw/DrawCanvasOffers.qml" line="+51"/>
+        <source>Turn off symmetry</source>
+        <translation>Turn off symmetry</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Turn off guides</source>
+        <translation>Turn off guides</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Reset rotation</source>
+        <translation>Reset rotation</translation>
+    </message>
+</context>
+<context>
     <name>DrawCanvasSizeBar</name>
     <message>
         <location filename="../qml/draw/DrawCanvasSizeBar.qml" line="+49"/>
@@ -2525,7 +2581,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>There is not enough free memory. Please close other programs and try again!</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+12"/>
         <source>您当前磁盘(%1)空间不足，请确保磁盘可用空间充足再试！</source>
         <translation>The disk (%1) is short of space. Please make sure it has enough free space and try again!</translation>
     </message>
@@ -3558,17 +3614,17 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+169"/>
-        <location line="+157"/>
+        <location line="+170"/>
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="-89"/>
+        <location line="-102"/>
         <source>Colours</source>
         <translation>Colours</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+67"/>
         <source>This filter has no settings. Apply it or cancel.</source>
         <translation>This filter has no settings. Apply it or cancel.</translation>
     </message>
@@ -3943,6 +3999,44 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <location line="+4"/>
         <source>Watermark</source>
         <translation>Watermark</translation>
+    </message>
+</context>
+<context>
+    <name>GradientMapPresets</name>
+    <message>
+        <location filename="../qml/draw/panels/GradientMapPresets.qml" line="+41"/>
+        <source>The gradient map file could not be read. It was set aside and an empty list started.</source>
+        <translation>The gradient map file could not be read. It was set aside and an empty list started.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The gradient maps could not be saved.</source>
+        <translation>The gradient maps could not be saved.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>The list of gradient maps is full: remove one first.</source>
+        <translation>The list of gradient maps is full: remove one first.</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>My gradient maps</source>
+        <translation>My gradient maps</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>Save a gradient to use it again in any draft.</source>
+        <translation>Save a gradient to use it again in any draft.</translation>
     </message>
 </context>
 <context>
@@ -9086,7 +9180,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>The sound file was imported!</translation>
     </message>
     <message>
-        <location filename="../engine/paint/view/OrvGLView_init.cpp" line="+123"/>
+        <location filename="../engine/paint/view/OrvGLView_init.cpp" line="+128"/>
         <source>您当前的显卡驱动不支持打开草稿，请升级显卡驱动后再试！</source>
         <translation>The graphics driver cannot open drafts. Please update the graphics driver and try again!</translation>
     </message>
@@ -11547,12 +11641,12 @@ The draft can be repaired from its painting record: the repair redraws only the 
     </message>
     <message>
         <location line="+8"/>
-        <location line="+840"/>
+        <location line="+877"/>
         <source>Import a sound</source>
         <translation>Import a sound</translation>
     </message>
     <message>
-        <location line="-832"/>
+        <location line="-869"/>
         <source>Stop recording</source>
         <translation>Stop recording</translation>
     </message>
@@ -11603,24 +11697,24 @@ The draft can be repaired from its painting record: the repair redraws only the 
     </message>
     <message>
         <location line="+5"/>
-        <location line="+470"/>
+        <location line="+507"/>
         <source>Duplicate</source>
         <translation>Duplicate</translation>
     </message>
     <message>
-        <location line="-465"/>
-        <location line="+470"/>
+        <location line="-502"/>
+        <location line="+507"/>
         <source>Copy</source>
         <translation>Copy</translation>
     </message>
     <message>
-        <location line="-465"/>
-        <location line="+470"/>
+        <location line="-502"/>
+        <location line="+507"/>
         <source>Cut</source>
         <translation>Cut</translation>
     </message>
     <message>
-        <location line="-465"/>
+        <location line="-502"/>
         <source>Paste here</source>
         <translation>Paste here</translation>
     </message>
@@ -11655,7 +11749,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>Delete track</translation>
     </message>
     <message>
-        <location line="+435"/>
+        <location line="+472"/>
         <source>Paste</source>
         <translation>Paste</translation>
     </message>

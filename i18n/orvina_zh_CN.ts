@@ -1491,6 +1491,44 @@
     </message>
 </context>
 <context>
+    <name>ColourCard</name>
+    <message>
+        <location filename="../qml/draw/panels/ColourCard.qml" line="+38" />
+        <source>The colour card file could not be read. It was set aside and an empty card started.</source>
+        <translation>无法读取色卡文件。已将其另存备份，并新建了一张空色卡。</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <source>The colour card could not be saved.</source>
+        <translation>无法保存色卡。</translation>
+    </message>
+    <message>
+        <location line="+13" />
+        <source>The colour card is full: remove a colour first.</source>
+        <translation>色卡已满：请先移除一个颜色。</translation>
+    </message>
+    <message>
+        <location line="+28" />
+        <source>Colour card</source>
+        <translation>色卡</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <location line="+6" />
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <location line="+31" />
+        <source>Add colours here to keep them for every draft.</source>
+        <translation>在这里添加颜色，所有草稿都能使用。</translation>
+    </message>
+</context>
+<context>
     <name>ColourPanel</name>
     <message>
         <location filename="../qml/draw/panels/ColourPanel.qml" line="+223" />
@@ -1588,7 +1626,7 @@
         <translation>用过的颜色会显示在这里。</translation>
     </message>
     <message>
-        <location line="+11" />
+        <location line="+20" />
         <source>Colour space</source>
         <translation>色彩空间</translation>
     </message>
@@ -2250,7 +2288,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>未录到任何声音：录音太短，或没有麦克风响应。</translation>
     </message>
     <message>
-        <location line="+163" />
+        <location line="+177" />
         <source>The export was cancelled.</source>
         <translation>导出已取消。</translation>
     </message>
@@ -2265,7 +2303,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>数位笔没有报告压感，请检查数位板设置。</translation>
     </message>
     <message>
-        <location line="+194" />
+        <location line="+209" />
         <source>Brushes</source>
         <translation>笔刷</translation>
     </message>
@@ -2321,7 +2359,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+11" />
-        <location line="+156" />
+        <location line="+187" />
         <location line="+17" />
         <location line="+40" />
         <location line="+97" />
@@ -2329,7 +2367,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>取消</translation>
     </message>
     <message>
-        <location line="-211" />
+        <location line="-242" />
         <source>Orvina stopped responding for a while. Save your work now to keep it safe.</source>
         <translation>Orvina 有一段时间没有响应。请立即保存作品以确保安全。</translation>
     </message>
@@ -2344,8 +2382,8 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>关闭</translation>
     </message>
     <message>
-        <location line="+23" />
-        <location line="+172" />
+        <location line="+46" />
+        <location line="+180" />
         <source>OK</source>
         <translation>确定</translation>
     </message>
@@ -2463,6 +2501,24 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
 </context>
 <context>
+    <name>DrawCanvasOffers</name>
+    <message>
+        <location filename="../qml/draw/DrawCanvasOffers.qml" line="+51" />
+        <source>Turn off symmetry</source>
+        <translation>关闭对称</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source>Turn off guides</source>
+        <translation>关闭辅助线</translation>
+    </message>
+    <message>
+        <location line="+8" />
+        <source>Reset rotation</source>
+        <translation>重置旋转</translation>
+    </message>
+</context>
+<context>
     <name>DrawCanvasSizeBar</name>
     <message>
         <location filename="../qml/draw/DrawCanvasSizeBar.qml" line="+49" />
@@ -2524,7 +2580,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>您当前的可用内存不足，请尝试关闭其他程序再试！</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+12" />
         <source>您当前磁盘(%1)空间不足，请确保磁盘可用空间充足再试！</source>
         <translation>您当前磁盘(%1)空间不足，请确保磁盘可用空间充足再试！</translation>
     </message>
@@ -3557,17 +3613,17 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+169" />
-        <location line="+157" />
+        <location line="+170" />
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
     <message>
-        <location line="-89" />
+        <location line="-102" />
         <source>Colours</source>
         <translation>颜色</translation>
     </message>
     <message>
-        <location line="+54" />
+        <location line="+67" />
         <source>This filter has no settings. Apply it or cancel.</source>
         <translation>此滤镜没有可调设置，请应用或取消。</translation>
     </message>
@@ -3941,6 +3997,44 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <location line="+4" />
         <source>Watermark</source>
         <translation>水印</translation>
+    </message>
+</context>
+<context>
+    <name>GradientMapPresets</name>
+    <message>
+        <location filename="../qml/draw/panels/GradientMapPresets.qml" line="+41" />
+        <source>The gradient map file could not be read. It was set aside and an empty list started.</source>
+        <translation>无法读取渐变映射文件。已将其另存备份，并新建了一个空列表。</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <source>The gradient maps could not be saved.</source>
+        <translation>无法保存渐变映射。</translation>
+    </message>
+    <message>
+        <location line="+13" />
+        <source>The list of gradient maps is full: remove one first.</source>
+        <translation>渐变映射列表已满：请先移除一个。</translation>
+    </message>
+    <message>
+        <location line="+28" />
+        <source>My gradient maps</source>
+        <translation>我的渐变映射</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <location line="+6" />
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <location line="+40" />
+        <source>Save a gradient to use it again in any draft.</source>
+        <translation>保存渐变，即可在任意草稿中再次使用。</translation>
     </message>
 </context>
 <context>
@@ -5446,7 +5540,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+1" />
-        <location filename="../engine/paint/view/OrvGLView_init.cpp" line="+145" />
+        <location filename="../engine/paint/view/OrvGLView_init.cpp" line="+150" />
         <source>您当前磁盘(%1)空间不足，请确保磁盘可用空间充足再试！</source>
         <translation>您当前磁盘(%1)空间不足，请确保磁盘可用空间充足再试！</translation>
     </message>
@@ -11537,12 +11631,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+8" />
-        <location line="+840" />
+        <location line="+877" />
         <source>Import a sound</source>
         <translation>导入声音</translation>
     </message>
     <message>
-        <location line="-832" />
+        <location line="-869" />
         <source>Stop recording</source>
         <translation>停止录音</translation>
     </message>
@@ -11593,24 +11687,24 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+5" />
-        <location line="+470" />
+        <location line="+507" />
         <source>Duplicate</source>
         <translation>复制</translation>
     </message>
     <message>
-        <location line="-465" />
-        <location line="+470" />
+        <location line="-502" />
+        <location line="+507" />
         <source>Copy</source>
         <translation>拷贝</translation>
     </message>
     <message>
-        <location line="-465" />
-        <location line="+470" />
+        <location line="-502" />
+        <location line="+507" />
         <source>Cut</source>
         <translation>剪切</translation>
     </message>
     <message>
-        <location line="-465" />
+        <location line="-502" />
         <source>Paste here</source>
         <translation>粘贴到这里</translation>
     </message>
@@ -11645,7 +11739,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>删除轨道</translation>
     </message>
     <message>
-        <location line="+435" />
+        <location line="+472" />
         <source>Paste</source>
         <translation>粘贴</translation>
     </message>
