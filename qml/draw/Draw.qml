@@ -991,6 +991,7 @@ KitWindow {
                         width: parent.width
                         height: layerSection.height - KitTheme.unit * 8
                         enabled: window.toolAllows.layers
+                        opening: !window.draftOpen && !window.leaving
                     }
                 }
             }
@@ -1383,7 +1384,7 @@ KitWindow {
                     color: KitTheme.secondaryTextColor
                     font.pixelSize: KitTheme.fontPixelSize - 1
                 }
-                ComboBox {
+                KitComboBox {
                     id: scaleBox
                     objectName: "exportScale"
                     Layout.fillWidth: true

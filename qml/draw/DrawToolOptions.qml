@@ -144,7 +144,7 @@ Rectangle {
         wrapMode: Text.NoWrap
         Layout.alignment: Qt.AlignVCenter
     }
-    component Choice: ComboBox {
+    component Choice: KitComboBox {
         // [{ text, value }]; value is the engine's code.
         property int value
         signal chosen(int value)
@@ -157,7 +157,7 @@ Rectangle {
         onActivated: chosen(currentValue)
         Layout.alignment: Qt.AlignVCenter
     }
-    component Amount: Slider {
+    component Amount: KitSlider {
         implicitWidth: KitTheme.unit * 30
         focusPolicy: Qt.NoFocus
         Layout.alignment: Qt.AlignVCenter
@@ -213,7 +213,8 @@ Rectangle {
                 ]
                 onChosen: (value) => { options.mirrorType = value; options.sendMirror() }
             }
-            SpinBox {
+            KitSpinBox {
+                editable: false
                 visible: options.mirrorType >= 4
                 from: options.mirrorType === 5 ? 3 : 2
                 to: 8
@@ -311,7 +312,7 @@ Rectangle {
                     onClicked: { options.selectType = modelData.type; options.sendSelect() }
                 }
             }
-            CheckBox {
+            KitCheckBox {
                 text: qsTr("Add")
                 checked: options.selectAdd
                 focusPolicy: Qt.NoFocus
@@ -405,13 +406,14 @@ Rectangle {
                 onMoved: { options.fillTolerance = value; options.sendFill() }
             }
             OptionLabel { text: qsTr("Expand") }
-            SpinBox {
+            KitSpinBox {
+                editable: false
                 from: 0; to: 20
                 value: options.fillExpand
                 focusPolicy: Qt.NoFocus
                 onValueModified: { options.fillExpand = value; options.sendFill() }
             }
-            CheckBox {
+            KitCheckBox {
                 text: qsTr("Anti-alias")
                 checked: options.fillAnti
                 focusPolicy: Qt.NoFocus
@@ -469,7 +471,8 @@ Rectangle {
                 }
             }
             OptionLabel { visible: options.shapeType === 4; text: qsTr("Sides") }
-            SpinBox {
+            KitSpinBox {
+                editable: false
                 visible: options.shapeType === 4
                 from: 3; to: 12
                 value: options.polygonEdges

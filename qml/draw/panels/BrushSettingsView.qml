@@ -281,7 +281,7 @@ Item {
                             font.pixelSize: KitTheme.fontPixelSize - 1
                         }
 
-                        Switch {
+                        KitSwitch {
                             objectName: "brushDualEditSwitch"
                             padding: 0
                             checked: view.curIsDualBrush
@@ -590,7 +590,7 @@ Item {
                 shownPage: view.shownPage
                 page: "Property"
                 sourceComponent: BrushSettingsPage {
-                    TextField {
+                    KitTextField {
                         objectName: "brushNameField"
                         Layout.fillWidth: true
                         text: view.brush ? (view.revision, view.brush.name) : ""
