@@ -498,7 +498,9 @@ KitWindow {
         if (!textToolOpen)
             return
         const path = textPreview.getImagePath()
+        toolOptions.deformToNewLayer = true
         if (path.length === 0 || !DraftToolManager.importImage(path, true)) {
+            toolOptions.deformToNewLayer = false
             toast.show(qsTr("There is no text to place."))
             return
         }

@@ -26,6 +26,10 @@ Rectangle {
     property bool selectAdd: false
     property real wandTolerance: 30
     property int deformType: 0
+    // A transform moves the pixels where they are unless the person asks
+    // for a layer of their own here; placed text comes on a layer of its
+    // own. The bar tells the engine as it opens.
+    property bool deformToNewLayer: false
     property real fillTolerance: 20
     property int fillExpand: 0
     property int fillSampler: 0
@@ -345,6 +349,8 @@ Rectangle {
         id: transformOptions
         RowLayout {
             spacing: KitTheme.unit * 2
+            Component.onCompleted: DraftToolManager.setDeformParams(options.deformType, options.deformToNewLayer, 0)
+            Component.onDestruction: options.deformToNewLayer = false
             Choice {
                 objectName: "deformType"
                 value: options.deformType
@@ -354,7 +360,20 @@ Rectangle {
                     { text: qsTr("Distort"), value: 2 },
                     { text: qsTr("Mesh"), value: 3 }
                 ]
-                onChosen: (value) => { options.deformType = value; DraftToolManager.setDeformParams(value, false, 0) }
+                onChosen: (value) => {
+                    options.deformType = value
+                    DraftToolManager.setDeformParams(value, options.deformToNewLayer, 0)
+                }
+            }
+            KitCheckBox {
+                objectName: "deformNewLayer"
+                text: qsTr("Onto a new layer")
+                checked: options.deformToNewLayer
+                focusPolicy: Qt.NoFocus
+                onToggled: {
+                    options.deformToNewLayer = checked
+                    DraftToolManager.setDeformParams(options.deformType, checked, 0)
+                }
             }
             KindButton {
                 iconName: "flip-horizontal"

@@ -677,6 +677,59 @@ TEST_F(DrawScreenTest, DeselectAndTransformAreOfferedOnlyWhileTheSelectionHoldsS
                                 kWaitMs));
 }
 
+// The transform bar says whether the moved pixels go onto a layer of their
+// own, "Onto a new layer", unticked at first; ticked, they get one.
+TEST_F(DrawScreenTest, ATransformedSelectionGoesOntoANewLayerOnlyWhenTheBarSaysSo)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    ASSERT_TRUE(readyToInkBlack());
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    const QImage blank = grabDraw();
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(blank, grabDraw()) > 100; }, kWaitMs));
+    QQuickItem* layers = find("layerPanel");
+    ASSERT_NE(layers, nullptr);
+    const auto rows = [&] { return layers->property("rows").toList().size(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 1; }, kWaitMs));
+
+    const auto transform = [&](bool newLayer) {
+        click("tool_select-rectangle");
+        QQuickItem* button = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (button = find("selectTransform")) && button->isVisible(); },
+                                    kWaitMs));
+        const QPoint from = strokeStart() + QPoint(-40, -60);
+        const QPoint to = strokeStart() + QPoint(280, 60);
+        QTest::mousePress(m_draw, Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 20; ++i) {
+            const QPoint at = from + (to - from) * i / 20;
+            QMouseEvent move(QEvent::MouseMove, at, m_draw->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(m_draw, &move);
+        }
+        QTest::mouseRelease(m_draw, Qt::LeftButton, Qt::NoModifier, to);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, kWaitMs));
+        click(button);
+        QQuickItem* apply = nullptr;
+        QQuickItem* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            apply = find("deformApply");
+            box = find("deformNewLayer");
+            return apply && apply->isVisible() && box && box->isVisible();
+        }, kWaitMs)) << "the bar does not say where the moved pixels go";
+        EXPECT_FALSE(box->property("checked").toBool());
+        if (newLayer) {
+            click(box);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return box->property("checked").toBool(); }, kWaitMs));
+        }
+        click(apply);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !find("deformApply") || !find("deformApply")->isVisible(); },
+                                    kWaitMs));
+    };
+    transform(false);
+    transform(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 2; }, kWaitMs)) << rows();
+}
+
 // The guides' panel edits the grid's size, opacity and snapping on the
 // canvas; the guide tool opened again shows the canvas's guide as it is and
 // leaves it so, rather than putting the one-point guide back.
@@ -1681,6 +1734,9 @@ TEST_F(DrawScreenTest, TypedTextIsPreviewedPlacedMovedScaledAppliedAndUndone)
     ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == 15; }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("deformApply") && find("deformApply")->isVisible(); }, kWaitMs));
     EXPECT_FALSE(find("textPanel")->isVisible());
+    // On a layer of its own, as its bar says.
+    ASSERT_NE(find("deformNewLayer"), nullptr);
+    EXPECT_TRUE(find("deformNewLayer")->property("checked").toBool());
     QRect placed;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         placed = redBounds(grabDraw(), canvas);
@@ -1713,6 +1769,7 @@ TEST_F(DrawScreenTest, TypedTextIsPreviewedPlacedMovedScaledAppliedAndUndone)
     click("deformApply");
     ASSERT_TRUE(waitForProperty("currentToolId", 2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return find("layerPanel")->property("rows").toList().size() == 2; }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const QRect now = redBounds(grabDraw(), canvas);
         return std::abs(now.center().x() - scaled.center().x()) < 4 && std::abs(now.width() - scaled.width()) < 6;
