@@ -1,8 +1,9 @@
 // Saving and loading a 4096 x 4096 RGBA8 layer through its layer pixel
 // file, for painting-like content (strokes over an empty layer) and for
 // noisy content, against plain zstd at the file's level on the same bytes,
-// one call on one thread; the figure is our throughput as a multiple of
-// that thread's.
+// one call on one thread, and against zstd with as many worker threads as
+// our pool has (zstd -T); the figures are our throughput as a multiple of
+// each.
 // The save runs the whole path: chunked read-back, compression on the
 // worker pool, the file write on the IO thread and its move into place; a
 // whole draft of several layers shows the layers' compression overlapping.
@@ -13,6 +14,7 @@
 #include "DraftIOHelpder.h"
 #include "GLTexture.h"
 #include "Layer.h"
+#include "LayerFilePool.h"
 #include "LayerFilePrefetch.h"
 #include "LayerItemRegistry.h"
 #include "LayerManager.h"
@@ -31,6 +33,7 @@
 #include <zstd.h>
 
 #include <QDir>
+#include <QThreadPool>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -200,6 +203,17 @@ double meanSeconds(const benchmark::State& state, std::chrono::steady_clock::dur
     return std::chrono::duration<double>(total).count() / double(std::max<int64_t>(1, state.iterations()));
 }
 
+// The threads of our pool, and so of the zstd peer that may use as many.
+int poolThreads() { return layerFilePool().maxThreadCount(); }
+
+// The zstd peer of a figure that uses as many threads as our pool:
+// "zstd_compress/x" -> "zstd_compress_T/x".
+std::string threadedPeer(const std::string& baseline)
+{
+    const size_t slash = baseline.find('/');
+    return slash == std::string::npos ? std::string() : baseline.substr(0, slash) + "_T" + baseline.substr(slash);
+}
+
 void report(benchmark::State& state, const std::string& name, const std::string& baseline, double seconds,
             int64_t bytes)
 {
@@ -213,12 +227,20 @@ void report(benchmark::State& state, const std::string& name, const std::string&
     const auto found = g_seconds.find(baseline);
     if (found == g_seconds.end() || baseline.empty())
         return;
-    // Our throughput as a multiple of one zstd thread's.
+    // Our throughput as a multiple of one zstd thread's, and of zstd's with
+    // the pool's threads where zstd can use them.
     const double ratio = found->second / seconds;
     state.counters["x_zstd_throughput"] = ratio;
-    char text[160];
-    std::snprintf(text, sizeof text, "%8.1f MB/s  %.2fx zstd's throughput (%s: %.1f ms vs %.1f ms)",
-                  double(bytes) / seconds / 1e6, ratio, baseline.c_str(), seconds * 1e3, found->second * 1e3);
+    char text[320];
+    int used = std::snprintf(text, sizeof text, "%8.1f MB/s  %.2fx zstd's throughput (%s: %.1f ms vs %.1f ms)",
+                             double(bytes) / seconds / 1e6, ratio, baseline.c_str(), seconds * 1e3,
+                             found->second * 1e3);
+    const auto threaded = g_seconds.find(threadedPeer(baseline));
+    if (threaded != g_seconds.end() && used > 0 && used < int(sizeof text)) {
+        state.counters["x_zstd_T_throughput"] = threaded->second / seconds;
+        std::snprintf(text + used, sizeof text - size_t(used), "; %.2fx zstd -T%d's (%.1f ms)",
+                      threaded->second / seconds, poolThreads(), threaded->second * 1e3);
+    }
     g_ratios[name] = text;
 }
 } // namespace
@@ -241,6 +263,36 @@ static void BM_ZstdCompress(benchmark::State& state)
            meanSeconds(state, std::chrono::steady_clock::now() - begin), kBytes);
 }
 BENCHMARK(BM_ZstdCompress)->Arg(Painting)->Arg(Noise)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// zstd with as many worker threads as our pool has (zstd -T), on the same
+// bytes at the same level.
+static void BM_ZstdCompressThreads(benchmark::State& state)
+{
+    const int content = int(state.range(0));
+    const std::vector<uint8_t>& src = g->pixels[content];
+    std::vector<char> dst(ZSTD_compressBound(src.size()));
+    std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> cctx(ZSTD_createCCtx(), ZSTD_freeCCtx);
+    ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_compressionLevel, DraftIOHelpder::kZstdLevel);
+    if (ZSTD_isError(ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_nbWorkers, poolThreads()))) {
+        state.SkipWithError("this zstd has no worker threads");
+        return;
+    }
+    size_t packed = 0;
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        packed = ZSTD_compress2(cctx.get(), dst.data(), dst.size(), src.data(), src.size());
+        if (ZSTD_isError(packed)) {
+            state.SkipWithError("zstd failed");
+            break;
+        }
+        benchmark::DoNotOptimize(packed);
+    }
+    state.counters["threads"] = poolThreads();
+    state.counters["ratio"] = double(src.size()) / double(std::max<size_t>(1, packed));
+    report(state, std::string("zstd_compress_T/") + kContentNames[content], {},
+           meanSeconds(state, std::chrono::steady_clock::now() - begin), kBytes);
+}
+BENCHMARK(BM_ZstdCompressThreads)->Arg(Painting)->Arg(Noise)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_ZstdDecompress(benchmark::State& state)
 {
@@ -326,6 +378,8 @@ static void BM_SaveDraft(benchmark::State& state)
     const double seconds = meanSeconds(state, std::chrono::steady_clock::now() - begin);
     if (const auto one = g_seconds.find("zstd_compress/painting"); one != g_seconds.end())
         g_seconds["zstd_compress/draft"] = one->second * kDraftLayers;
+    if (const auto one = g_seconds.find("zstd_compress_T/painting"); one != g_seconds.end())
+        g_seconds["zstd_compress_T/draft"] = one->second * kDraftLayers;
     report(state, "save_draft/painting x4", "zstd_compress/draft", seconds, kBytes * kDraftLayers);
 }
 BENCHMARK(BM_SaveDraft)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -334,8 +388,9 @@ int main(int argc, char** argv)
 {
     const int code = orv::bench::runWithGLContext(argc, argv, setUp, [] {
         std::printf("\nlayer pixel file, %dx%d RGBA8, zstd level %d; our throughput against one zstd thread on the "
-                    "same bytes:\n",
-                    kSide, kSide, DraftIOHelpder::kZstdLevel);
+                    "same bytes, and against zstd with our pool's %d threads (-T%d) where it compresses; zstd "
+                    "decompresses a frame on one thread whatever -T says:\n",
+                    kSide, kSide, DraftIOHelpder::kZstdLevel, poolThreads(), poolThreads());
         for (const auto& [name, text] : g_ratios)
             std::printf("  %-24s %s\n", name.c_str(), text.c_str());
         tearDown();

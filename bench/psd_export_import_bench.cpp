@@ -7,11 +7,17 @@
 // for it (the import, then the opening of the stored draft), and the import
 // alone; GIMP's load and psd-tools' reading of every layer's pixels are its
 // peers. Export is the capture and the writing of the open draft; GIMP's PSD
-// save (RLE) of the loaded file and psd-tools' save are its peers. Every
-// figure is the min and the median of several runs, and the table at the end
-// gives ours as a ratio to each peer. Run under Xvfb. With
-// ORV_PSD_PROFILE_FILE set, only that file is opened once as a new draft
-// (its seconds printed), for a profiler to look at.
+// save (RLE) of the loaded file is its peer, GIMP's load and save each timed
+// inside one GIMP process by its own clock. psd-tools has no save that codes
+// pixels, so it has no export figure. The sides of a comparison take turns
+// run by run (ours, then the peers, again), and every figure is the min and
+// the median of the runs; the table at the end gives ours as a ratio to each
+// peer. The memory an opening takes is measured in a fresh process for each
+// opening, ours and psd-tools' alike. Our export is checked by reading it
+// back with psd-tools: a file it cannot read, or one with another count of
+// layers, fails the run. Run under Xvfb. With ORV_PSD_PROFILE_FILE set,
+// only that file is opened once as a new draft (its seconds and the peak
+// memory the opening added printed), for a profiler or the memory figure.
 #include "Database.h"
 #include "DraftEntity.h"
 #include "EnginePaths.h"
@@ -67,8 +73,9 @@ std::vector<PsdCase> g_cases;
 
 // Seconds of every run, by case and by what was measured.
 std::map<std::string, std::map<std::string, std::vector<double>>> g_seconds;
-// Peak resident memory each opening added, in MiB, by case.
-std::map<std::string, std::vector<double>> g_importPeakMiB;
+// Peak resident memory an opening added in a fresh process, in MiB, by case
+// and side.
+std::map<std::string, std::map<std::string, std::vector<double>>> g_peakMiB;
 
 void record(const std::string& name, const std::string& what, double seconds)
 {
@@ -264,84 +271,65 @@ std::unique_ptr<BenchHost> openPsdAsDraft(const PsdCase& c, std::unique_ptr<Draf
     return host;
 }
 
-void BM_OursOpensPsd(benchmark::State& state, size_t index)
+// One opening of a new draft from the file; its seconds, or negative.
+double oursOpenOnce(const PsdCase& c)
 {
-    const PsdCase& c = g_cases[index];
-    for (auto _ : state) {
-        std::unique_ptr<DraftEntity> draft;
-        const qint64 before = statusKiB("VmRSS:");
-        resetPeakResident();
-        double seconds = 0;
-        auto host = openPsdAsDraft(c, draft, &seconds);
-        g_importPeakMiB[c.name].push_back(double(statusKiB("VmHWM:") - before) / 1024.0);
-        if (!host) {
-            state.SkipWithError("the PSD did not open with every layer");
-            break;
-        }
-        state.SetIterationTime(seconds);
-        record(c.name, "ours open", seconds);
-    }
-}
-
-// The import alone: the file into the new draft's files.
-void BM_OursImportsPsd(benchmark::State& state, size_t index)
-{
-    const PsdCase& c = g_cases[index];
-    auto host = newHost();
-    if (!host) {
-        state.SkipWithError("no view");
-        return;
-    }
-    OrvGLView* view = host->view.load();
-    for (auto _ : state) {
-        NewDraftParams params;
-        params.createFromPsd = c.file;
-        std::unique_ptr<DraftEntity> draft(DraftEntity::createNew(params));
-        view->context->draft = draft.get();
-        draft->paintContext = view->context;
-        bool read = false;
-        QString message;
-        QElapsedTimer timer;
-        timer.start();
-        onIoThread(view, [&] {
-            PsdHelper helper(view->context, c.file);
-            read = helper.read();
-            message = helper.message();
-        });
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        view->context->draft = nullptr;
-        if (!read) {
-            std::fprintf(stderr, "%s import: %s\n", c.name.c_str(), qPrintable(message));
-            state.SkipWithError("the import failed");
-            break;
-        }
-        state.SetIterationTime(seconds);
-        record(c.name, "ours import", seconds);
-    }
-}
-
-void BM_OursExportsPsd(benchmark::State& state, size_t index)
-{
-    const PsdCase& c = g_cases[index];
     std::unique_ptr<DraftEntity> draft;
-    double opening = 0;
-    auto host = openPsdAsDraft(c, draft, &opening);
-    if (!host) {
-        state.SkipWithError("the PSD did not open");
-        return;
+    double seconds = 0;
+    auto host = openPsdAsDraft(c, draft, &seconds);
+    return host ? seconds : -1;
+}
+
+// The import alone: the file into the new draft's files, on a view of its
+// own; its seconds, or negative.
+double oursImportOnce(const PsdCase& c)
+{
+    auto host = newHost();
+    if (!host)
+        return -1;
+    OrvGLView* view = host->view.load();
+    NewDraftParams params;
+    params.createFromPsd = c.file;
+    std::unique_ptr<DraftEntity> draft(DraftEntity::createNew(params));
+    view->context->draft = draft.get();
+    draft->paintContext = view->context;
+    bool read = false;
+    QString message;
+    QElapsedTimer timer;
+    timer.start();
+    onIoThread(view, [&] {
+        PsdHelper helper(view->context, c.file);
+        read = helper.read();
+        message = helper.message();
+    });
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    view->context->draft = nullptr;
+    if (!read) {
+        std::fprintf(stderr, "%s import: %s\n", c.name.c_str(), qPrintable(message));
+        return -1;
     }
-    const QString out = QDir(g_root).filePath(QString::fromStdString(c.name) + QStringLiteral("-ours.psd"));
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!exportPsd(host->view.load(), out, c.width, c.height)) {
-            state.SkipWithError("the export failed");
-            break;
-        }
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        record(c.name, "ours export", seconds);
+    return seconds;
+}
+
+// The peak memory one opening of the file added, in MiB, measured by a fresh
+// process of this benchmark; negative when it failed.
+double oursOpeningPeakMiB(const PsdCase& c)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORV_PSD_PROFILE_FILE"), c.file);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    if (!child.waitForFinished(kWaitMs) || child.exitCode() != 0) {
+        std::fprintf(stderr, "%s: the fresh opening failed\n", c.name.c_str());
+        return -1;
     }
+    const QByteArray out = child.readAllStandardOutput();
+    const int at = out.indexOf("peak ");
+    bool ok = false;
+    const double mib = at < 0 ? -1 : out.mid(at + 5).split(' ').value(0).toDouble(&ok);
+    return ok ? mib : -1;
 }
 
 // --- GIMP, in batch mode, with a folder of its own ---
@@ -351,9 +339,9 @@ QString gimpFolder()
     return QDir(g_root).filePath(QStringLiteral("gimp"));
 }
 
-// Seconds of one gimp-console run of the commands, then quit; negative when
-// it failed.
-double runGimp(const QStringList& commands)
+// One gimp-console run of the commands, then quit; what it printed, empty
+// when it failed.
+QByteArray runGimp(const QStringList& commands)
 {
     QProcess gimp;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -368,74 +356,50 @@ double runGimp(const QStringList& commands)
                             "mypaint-brushes", "fonts"})
         QDir().mkpath(QDir(gimpFolder()).filePath(QLatin1String(sub)));
     args << QStringLiteral("-b") << QStringLiteral("(gimp-quit 0)");
-    QElapsedTimer timer;
-    timer.start();
     gimp.start(QStringLiteral("gimp-console-2.10"), args);
     if (!gimp.waitForFinished(kWaitMs) || gimp.exitCode() != 0) {
         std::fprintf(stderr, "GIMP: %s\n", gimp.readAll().right(2000).constData());
-        return -1;
+        return {};
     }
-    return double(timer.nsecsElapsed()) / 1e9;
+    const QByteArray out = gimp.readAll();
+    return out.isEmpty() ? QByteArray("\n") : out;
 }
 
-// The file loaded as `image`, then then (one form: batch commands do not
-// share their definitions).
-QString gimpLoad(const QString& file, const QString& then = QStringLiteral("#t"))
-{
-    return QStringLiteral("(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE \"%1\" \"%1\")))) %2)")
-        .arg(file, then);
-}
+struct GimpTimes {
+    double load = -1;
+    double save = -1;
+};
 
-// GIMP's start and quit alone, measured once: its start-up is taken off
-// every figure of GIMP.
-double gimpStartSeconds()
+// The file loaded, then saved as out when out is given, in one GIMP process
+// whose own clock times each step: the seconds of the load and of the save.
+GimpTimes gimpLoadAndSave(const QString& file, const QString& out)
 {
-    static double seconds = [] {
-        runGimp({}); // a fresh folder's first start asks every plug-in what it does
-        std::vector<double> runs;
-        for (int i = 0; i < kRuns; ++i)
-            runs.push_back(runGimp({}));
-        return medianOf(runs);
-    }();
-    return seconds;
-}
-
-void BM_GimpLoadsPsd(benchmark::State& state, size_t index)
-{
-    const PsdCase& c = g_cases[index];
-    const double start = gimpStartSeconds();
-    for (auto _ : state) {
-        const double seconds = runGimp({gimpLoad(c.file)});
-        if (seconds < 0) {
-            state.SkipWithError("GIMP did not open the file");
-            break;
-        }
-        state.SetIterationTime(std::max(0.0, seconds - start));
-        record(c.name, "GIMP load", seconds - start);
+    const QString save = out.isEmpty() ? QString()
+                                       : QStringLiteral("(file-psd-save RUN-NONINTERACTIVE image (car "
+                                                        "(gimp-image-get-active-drawable image)) \"%1\" \"%1\" 1 0)")
+                                             .arg(out);
+    const QString script =
+        QStringLiteral("(let* ((t0 (gettimeofday)) (image (car (gimp-file-load RUN-NONINTERACTIVE \"%1\" \"%1\"))) "
+                       "(t1 (gettimeofday))) %2 (let ((t2 (gettimeofday))) (gimp-message (string-append \"ORV-TIMES\" "
+                       "(apply string-append (map (lambda (n) (string-append \" \" (number->string n))) "
+                       "(append t0 t1 t2)))))))")
+            .arg(file, save);
+    const QByteArray printed = runGimp({script});
+    GimpTimes times;
+    const int at = printed.indexOf("ORV-TIMES");
+    if (at < 0) {
+        if (!printed.isEmpty())
+            std::fprintf(stderr, "GIMP printed no times: %s\n", printed.right(2000).constData());
+        return times;
     }
-}
-
-// GIMP's PSD save (RLE) of the loaded file: a run that loads and saves less
-// a run that only loads, made just before it. Less the median of other runs'
-// loads, a loaded machine's swings made the save come out negative.
-void BM_GimpSavesPsd(benchmark::State& state, size_t index)
-{
-    const PsdCase& c = g_cases[index];
-    const QString out = QDir(g_root).filePath(QString::fromStdString(c.name) + QStringLiteral("-gimp.psd"));
-    const QString save = QStringLiteral("(file-psd-save RUN-NONINTERACTIVE image (car (gimp-image-get-active-drawable "
-                                        "image)) \"%1\" \"%1\" 1 0)")
-                             .arg(out);
-    for (auto _ : state) {
-        QFile::remove(out);
-        const double load = runGimp({gimpLoad(c.file)});
-        const double seconds = runGimp({gimpLoad(c.file, save)});
-        if (load < 0 || seconds < 0 || !QFileInfo::exists(out)) {
-            state.SkipWithError("GIMP did not save the file");
-            break;
-        }
-        state.SetIterationTime(std::max(0.0, seconds - load));
-        record(c.name, "GIMP save", seconds - load);
-    }
+    const QList<QByteArray> words = printed.mid(at).split('\n').value(0).simplified().split(' ');
+    if (words.size() != 7)
+        return times;
+    const auto clock = [&](int i) { return words[1 + 2 * i].toDouble() + words[2 + 2 * i].toDouble() / 1e6; };
+    times.load = clock(1) - clock(0);
+    if (!out.isEmpty() && QFileInfo::exists(out))
+        times.save = clock(2) - clock(1);
+    return times;
 }
 
 // --- psd-tools, one process for every run: its start-up is not measured ---
@@ -475,33 +439,91 @@ private:
 
 PsdToolsPeer* g_psdTools = nullptr;
 
-void BM_PsdToolsReadsPsd(benchmark::State& state, size_t index)
+// The peak memory psd-tools' reading of every layer's pixels added, in MiB,
+// in a fresh interpreter; negative when it failed.
+double psdToolsPeakMiB(const PsdCase& c)
+{
+    QProcess peer;
+    peer.start(QStringLiteral("/usr/bin/python3"), {g_peerScript, QStringLiteral("--peak"), c.file});
+    if (!peer.waitForFinished(kWaitMs) || peer.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const double mib = peer.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? mib : -1;
+}
+
+// --- The runs, the sides taking turns ---
+
+// Every run: our opening, our import alone, GIMP's load, psd-tools' read, and
+// the memory of an opening of ours and of psd-tools' in fresh processes.
+void BM_OpensPsd(benchmark::State& state, size_t index)
 {
     const PsdCase& c = g_cases[index];
     for (auto _ : state) {
-        const double seconds = g_psdTools->ask(QStringLiteral("read\t") + c.file);
-        if (seconds < 0) {
-            state.SkipWithError("psd-tools did not read the file");
+        const double open = oursOpenOnce(c);
+        const double import = oursImportOnce(c);
+        const GimpTimes gimp = gimpLoadAndSave(c.file, QString());
+        const double psdTools = g_psdTools->ask(QStringLiteral("read\t") + c.file);
+        const double oursPeak = oursOpeningPeakMiB(c);
+        const double peerPeak = psdToolsPeakMiB(c);
+        if (open < 0 || import < 0 || gimp.load < 0 || psdTools < 0 || oursPeak < 0 || peerPeak < 0) {
+            std::fprintf(stderr, "%s: open %.2f, import %.2f, GIMP load %.2f, psd-tools read %.2f, peaks %.0f, %.0f\n",
+                         c.name.c_str(), open, import, gimp.load, psdTools, oursPeak, peerPeak);
+            state.SkipWithError("a side did not open the file");
             break;
         }
-        state.SetIterationTime(seconds);
-        record(c.name, "psd-tools read", seconds);
+        state.SetIterationTime(open);
+        record(c.name, "ours open", open);
+        record(c.name, "ours import", import);
+        record(c.name, "GIMP load", gimp.load);
+        record(c.name, "psd-tools read", psdTools);
+        g_peakMiB[c.name]["ours"].push_back(oursPeak);
+        g_peakMiB[c.name]["psd-tools"].push_back(peerPeak);
     }
 }
 
-void BM_PsdToolsSavesPsd(benchmark::State& state, size_t index)
+// Every run: our export of the opened draft, then GIMP's load and save of
+// the file in one process. Our last file is read back by psd-tools.
+void BM_ExportsPsd(benchmark::State& state, size_t index)
 {
     const PsdCase& c = g_cases[index];
-    const QString out = QDir(g_root).filePath(QString::fromStdString(c.name) + QStringLiteral("-psdtools.psd"));
+    std::unique_ptr<DraftEntity> draft;
+    double opening = 0;
+    auto host = openPsdAsDraft(c, draft, &opening);
+    if (!host) {
+        state.SkipWithError("the PSD did not open");
+        return;
+    }
+    const QString out = QDir(g_root).filePath(QString::fromStdString(c.name) + QStringLiteral("-ours.psd"));
+    const QString gimpOut = QDir(g_root).filePath(QString::fromStdString(c.name) + QStringLiteral("-gimp.psd"));
     for (auto _ : state) {
-        const double seconds = g_psdTools->ask(QStringLiteral("save\t") + c.file + QLatin1Char('\t') + out);
-        if (seconds < 0) {
-            state.SkipWithError("psd-tools did not save the file");
+        QElapsedTimer timer;
+        timer.start();
+        if (!exportPsd(host->view.load(), out, c.width, c.height)) {
+            state.SkipWithError("the export failed");
+            break;
+        }
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        QFile::remove(gimpOut);
+        const GimpTimes gimp = gimpLoadAndSave(c.file, gimpOut);
+        if (gimp.save < 0) {
+            state.SkipWithError("GIMP did not save the file");
             break;
         }
         state.SetIterationTime(seconds);
-        record(c.name, "psd-tools save", seconds);
+        record(c.name, "ours export", seconds);
+        record(c.name, "GIMP save", gimp.save);
     }
+    bool backgroundShown = false;
+    {
+        std::lock_guard<std::mutex> lock(draft->infoMutex);
+        backgroundShown = !draft->currentDrawData().bgishide();
+    }
+    const int expected = c.layers + (backgroundShown ? 1 : 0);
+    const double layers = g_psdTools->ask(QStringLiteral("layers\t") + out);
+    std::printf("%s: psd-tools reads %d layers of our export (%d expected)\n", c.name.c_str(), int(layers), expected);
+    if (int(layers) != expected)
+        state.SkipWithError("psd-tools does not read our export as the draft's layers");
 }
 
 // --- The fixtures ---
@@ -584,22 +606,18 @@ void registerBenchmarks()
                 ->UseManualTime()
                 ->Iterations(kRuns);
         };
-        add("OursOpens", BM_OursOpensPsd);
-        add("OursImports", BM_OursImportsPsd);
-        add("GimpLoads", BM_GimpLoadsPsd);
-        add("PsdToolsReads", BM_PsdToolsReadsPsd);
-        add("OursExports", BM_OursExportsPsd);
-        add("GimpSaves", BM_GimpSavesPsd);
-        add("PsdToolsSaves", BM_PsdToolsSavesPsd);
+        add("Opens", BM_OpensPsd);
+        add("Exports", BM_ExportsPsd);
     }
 }
 
 void printTable()
 {
-    std::printf("\nPSD import and export, seconds (min / median of %d runs), and ours as a ratio to each peer\n",
+    std::printf("\nPSD import and export, seconds (min / median of %d runs, the sides taking turns), and ours as a "
+                "ratio to each peer\n",
                 kRuns);
-    std::printf("GIMP's start-up (%.2f s, median) is taken off GIMP's figures; psd-tools runs in one process.\n",
-                gimpStartSeconds());
+    std::printf("GIMP's load and save are timed inside one GIMP process; psd-tools runs in one process and has no "
+                "export: its save writes back the records it read without coding any pixel.\n");
     const auto row = [](const std::string& name, const char* label, const char* ours, const char* peer) {
         const auto& s = g_seconds[name];
         const auto o = s.find(ours), p = s.find(peer);
@@ -611,15 +629,17 @@ void printTable()
                     medianOf(o->second) / std::max(1e-9, medianOf(p->second)));
     };
     for (const PsdCase& c : g_cases) {
-        std::printf("%s: %d layers, %d x %d, %.1f MiB; the opening's peak memory %.0f / %.0f MiB (min / median)\n",
+        auto& peak = g_peakMiB[c.name];
+        std::printf("%s: %d layers, %d x %d, %.1f MiB; an opening's peak memory in a fresh process: ours %.0f / %.0f "
+                    "MiB, psd-tools' read %.0f / %.0f MiB (min / median)\n",
                     c.name.c_str(), c.layers, c.width, c.height, double(QFileInfo(c.file).size()) / (1024.0 * 1024.0),
-                    minOf(g_importPeakMiB[c.name]), medianOf(g_importPeakMiB[c.name]));
+                    minOf(peak["ours"]), medianOf(peak["ours"]), minOf(peak["psd-tools"]),
+                    medianOf(peak["psd-tools"]));
         row(c.name, "open (import+open)", "ours open", "GIMP load");
         row(c.name, "open (import+open)", "ours open", "psd-tools read");
         row(c.name, "import alone", "ours import", "GIMP load");
         row(c.name, "import alone", "ours import", "psd-tools read");
         row(c.name, "export", "ours export", "GIMP save");
-        row(c.name, "export", "ours export", "psd-tools save");
     }
 }
 
@@ -645,19 +665,20 @@ int main(int argc, char** argv)
     g_window = &window;
 
     if (qEnvironmentVariableIsSet("ORV_PSD_PROFILE_FILE")) {
-        PsdCase c{"profile", qEnvironmentVariable("ORV_PSD_PROFILE_FILE"), 0, 0, 0};
-        std::unique_ptr<DraftEntity> draft;
-        double seconds = 0;
-        c.layers = -1;
+        const QString file = qEnvironmentVariable("ORV_PSD_PROFILE_FILE");
         auto host = newHost();
         NewDraftParams params;
-        params.createFromPsd = c.file;
-        draft.reset(DraftEntity::createNew(params));
+        params.createFromPsd = file;
+        std::unique_ptr<DraftEntity> draft(DraftEntity::createNew(params));
+        const qint64 before = statusKiB("VmRSS:");
+        resetPeakResident();
         QElapsedTimer timer;
         timer.start();
         const bool opened = host && draft && openDraft(host->view.load(), draft.get());
-        seconds = double(timer.nsecsElapsed()) / 1e9;
-        std::printf("%s: %s in %.2f s\n", qPrintable(c.file), opened ? "opened" : "not opened", seconds);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        const double peak = double(statusKiB("VmHWM:") - before) / 1024.0;
+        std::printf("%s: %s in %.2f s, peak %.1f MiB over the %.1f MiB before\n", qPrintable(file),
+                    opened ? "opened" : "not opened", seconds, peak, double(before) / 1024.0);
         return opened ? 0 : 1;
     }
     if (!makeLayers20() || !makeCanvas8() || !makePixels600()) {

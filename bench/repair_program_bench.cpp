@@ -11,8 +11,10 @@
 // the card of the long work, once the rebuilt draft is written. The card
 // must show throughout the repair with its bar moving on, and the program
 // must log no hang: a screenshot of the card mid-run is kept in
-// ORV_BENCH_ARTIFACTS (a temporary folder by default). Prints the minimum
-// and median of the repeats (ORV_BENCH_REPEATS, 3), actions per second,
+// ORV_BENCH_ARTIFACTS (a temporary folder by default). The peer draws the
+// strokes back to back and waits once at the end; the two take turns, round
+// after round. Prints the minimum and median of the rounds
+// (ORV_BENCH_REPEATS, 3), actions per second,
 // the ratio to the straight drawing, and the machine's load average at
 // each repeat.
 // Run under Xvfb after scripts/bench.sh, as
@@ -66,6 +68,7 @@ constexpr int kSettledMs = 2000;
 constexpr int kLookMs = 50;
 
 constexpr char kStraight[] = "straight drawing (the peer)";
+constexpr char kOwnCost[] = "the strokes alone (their drawing)";
 constexpr char kRepair[] = "repair in the program";
 
 std::map<std::string, std::vector<double>> g_seconds;
@@ -401,6 +404,17 @@ void BM_Draw5000StrokesStraight(benchmark::State& state)
     runTimed(state, kStraight, [](int) { return drawStraightOnce(kStrokes); });
 }
 
+// What the peer's strokes cost drawn alone, as bench_stroke_render draws a
+// stroke.
+void BM_Draw5000StrokesAlone(benchmark::State& state)
+{
+    g_window->show();
+    runTimed(state, kOwnCost, [](int) {
+        const double seconds = strokesOwnCost(kStrokes);
+        return Replayed{seconds >= 0, seconds};
+    });
+}
+
 void BM_Repair5000StrokesInTheProgram(benchmark::State& state)
 {
     // The program's windows alone on the screen.
@@ -419,7 +433,7 @@ void printSummary()
     const std::vector<double>& peer = g_seconds[kStraight];
     std::printf("\n%-32s %8s %8s %10s %10s %8s %8s %8s\n", "run (5000 strokes, 2048x2048)", "min s", "median s",
                 "min act/s", "med act/s", "x min", "x med", "load");
-    for (const char* name : {kStraight, kRepair}) {
+    for (const char* name : {kStraight, kOwnCost, kRepair}) {
         const std::vector<double>& times = g_seconds[name];
         if (times.empty())
             continue;
@@ -431,6 +445,11 @@ void printSummary()
                     g_actions / mid, peerLo > 0 ? lo / peerLo : 0.0, peerMid > 0 ? mid / peerMid : 0.0,
                     g_load[name].empty() ? -1.0 : median(g_load[name]));
     }
+    const std::vector<double>& own = g_seconds[kOwnCost];
+    if (!peer.empty() && !own.empty())
+        std::printf("the straight drawing takes %.2fx (min) / %.2fx (median) its strokes' own drawing\n",
+                    *std::min_element(peer.begin(), peer.end()) / *std::min_element(own.begin(), own.end()),
+                    median(peer) / median(own));
     std::printf("screenshots of the repairs: %s\n", qPrintable(g_artifacts));
 }
 
@@ -488,9 +507,15 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    for (auto* b : {benchmark::RegisterBenchmark("BM_Draw5000StrokesStraight", BM_Draw5000StrokesStraight),
-                    benchmark::RegisterBenchmark("BM_Repair5000StrokesInTheProgram", BM_Repair5000StrokesInTheProgram)})
-        b->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1)->Repetitions(repeats());
+    // Round after round, the peer and the repair once each, so the
+    // machine's load falls on both alike.
+    for (int round = 0; round < repeats(); ++round) {
+        for (auto* b :
+             {benchmark::RegisterBenchmark("BM_Draw5000StrokesStraight", BM_Draw5000StrokesStraight),
+              benchmark::RegisterBenchmark("BM_Draw5000StrokesAlone", BM_Draw5000StrokesAlone),
+              benchmark::RegisterBenchmark("BM_Repair5000StrokesInTheProgram", BM_Repair5000StrokesInTheProgram)})
+            b->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,16 +1,17 @@
 // The time-lapse replay of a 2000-stroke draft on a 2048 x 2048 canvas,
-// driven through the view interface as the host drives it: at the fastest
-// speed the bench knows (flat out, the screen composed for the frames it
-// shows), at the fastest watched speed with a render after every step, and
-// a repair of the draft. The peer is the same 2000 strokes drawn straight
-// through the view with the pen, in the same run. Reports the recorded
-// actions replayed per second, and at the end the minimum and median of
-// the repeats of each with their ratios to the straight drawing. A seek
-// back of a tenth of the replay, from its end, is timed from the request to
-// its frame shown, as the seek bar of the time-lapse window asks for it.
-// The draft is painted once through the view (a few dozen strokes of three
-// widths and colours), saved, and its stroke records repeated up to 2000.
-// ORV_BENCH_REPEATS sets the repeats (5). Run under Xvfb.
+// driven through the view interface as the time-lapse window drives it: its
+// skip to the end (a seek to the end from the start, paused there), its 8x
+// speed played through as a person watches it, its seek back of a tenth
+// from the end, and a repair of the draft. The peer is the same 2000 strokes
+// drawn straight through the view with the pen, given back to back and
+// waited for once at the end, in the same run. The runs take turns: every
+// round runs each once, so the machine's load falls on all of them alike.
+// Reports the recorded actions replayed per second, and at the end the
+// minimum and median of the rounds of each with their ratios to the
+// straight drawing. A skip or a seek is timed from the request to its frame
+// shown. The draft is painted once through the view (a few dozen strokes of
+// three widths and colours), saved, and its stroke records repeated up to
+// 2000. ORV_BENCH_REPEATS sets the rounds (5). Run under Xvfb.
 #include "OrvReplayListener.h"
 #include "ReplayManager.h"
 #include "replay_draft_bench.h"
@@ -40,7 +41,7 @@ namespace {
 using namespace orv::bench;
 
 constexpr int kStrokes = 2000;
-constexpr int kFastestSpeed = 32;
+// The fastest of the window's speeds (1, 2, 4, 8).
 constexpr int kWatchedSpeed = 8;
 constexpr int kWaitMs = kReplayWaitMs;
 
@@ -81,77 +82,69 @@ Replayed repairOnce()
     return out;
 }
 
-// Opens the draft for its replay, held at the start, then plays it at the
-// fastest pace to its end and times it.
-Replayed replayOnce(bool renderEveryStep)
+// What a replay's listener heard: its end, whether it failed, and when.
+struct ReplayEnd {
+    std::atomic<bool> done{false};
+    std::atomic<bool> error{false};
+    std::atomic<int64_t> atNs{0};
+};
+
+int64_t steadyNs()
 {
-    Replayed out;
-    Host host;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Opens the draft for its replay in a new view, held at the start, at the
+// window's fastest speed.
+bool openForReplay(Host& host, OrvReplayListener& listener, const std::shared_ptr<ReplayEnd>& end)
+{
     if (!host.start())
-        return out;
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    auto error = std::make_shared<std::atomic<bool>>(false);
-    OrvReplayListener listener;
-    listener.onReplayComplete = [done, error](bool isError, QString) {
-        *error = isError;
-        *done = true;
+        return false;
+    listener.onReplayComplete = [end](bool isError, QString) {
+        end->error = isError;
+        end->atNs = steadyNs();
+        end->done = true;
+        wakeHost();
     };
     host.paint->setReplayListener(&listener);
     if (!host.paint->openDraftForReplay(g_draft, false, QString(), true, false))
-        return out;
-    if (!waitFor([&] { return host.view->replayManager.load() != nullptr || done->load(); }, kWaitMs))
-        return out;
+        return false;
+    if (!waitFor([&] { return host.view->replayManager.load() != nullptr || end->done.load(); }, kWaitMs))
+        return false;
     host.paint->pauseReplay();
-    host.paint->setReplaySpeed(renderEveryStep ? kWatchedSpeed : kFastestSpeed);
-    if (renderEveryStep)
-        runJob(host.view, [&] { host.view->replayRenderInterval = 1; });
+    host.paint->setReplaySpeed(kWatchedSpeed);
     runJob(host.view, [] {});
-    const auto t0 = std::chrono::steady_clock::now();
-    host.paint->startReplay();
-    out.ok = waitFor([&] { return done->load(); }, kWaitMs) && !error->load();
-    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    host.close();
+    return true;
+}
+
+// The window's skip to the end (a seek to the end, paused there), timed
+// from the request to the first frame composed after the replay ended.
+Replayed skipToEnd(Host& host, const std::shared_ptr<ReplayEnd>& end)
+{
+    Replayed out;
+    const int64_t startNs = steadyNs();
+    host.paint->seekReplay(1.0, false);
+    int64_t shownNs = 0;
+    out.ok = waitFor([&] {
+        if (!end->done.load())
+            return false;
+        runJob(host.view, [&] { shownNs = host.view->lastRenderNs; });
+        return shownNs >= end->atNs.load();
+    }, kWaitMs) && !end->error.load();
+    out.seconds = double(shownNs - startNs) / 1e9;
+    std::fprintf(stderr, "skip to the end: ended after %.3f s, its frame shown after %.3f s\n",
+                 double(end->atNs.load() - startNs) / 1e9, out.seconds);
     return out;
 }
 
-// Opens the draft for its replay, plays it flat out to its end (untimed),
-// then seeks back to share of it, paused there, and times the seek from the
+// A seek as the window asks for it (paused at the target), timed from the
 // request to the first frame composed after the replay reached the target.
-// actionsRun: the actions the seek played again.
-// keep false: the replay keeps no states, so the seek plays from the
-// start, as it did before states were kept (the peer).
-Replayed seekBackOnce(double share, bool keep, int64_t* actionsRun)
+// actionsRun: the actions it played.
+Replayed seekShown(Host& host, double share, int64_t* actionsRun)
 {
     Replayed out;
-    Host host;
-    if (!host.start())
-        return out;
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    OrvReplayListener listener;
-    listener.onReplayComplete = [done](bool, QString) { *done = true; };
-    host.paint->setReplayListener(&listener);
-    if (!host.paint->openDraftForReplay(g_draft, false, QString(), true, false))
-        return out;
-    if (!waitFor([&] { return host.view->replayManager.load() != nullptr || done->load(); }, kWaitMs))
-        return out;
-    host.paint->pauseReplay();
-    runJob(host.view, [&] {
-        if (!keep)
-            host.view->replayManager.load()->mKeepEvery = 0;
-    });
-    host.paint->setReplaySpeed(kFastestSpeed);
-    host.paint->startReplay();
-    if (!waitFor([&] { return done->load(); }, kWaitMs))
-        return out;
     int64_t runBefore = 0;
-    int64_t keptBytes = 0;
-    size_t kept = 0;
-    runJob(host.view, [&] {
-        const ReplayManager* m = host.view->replayManager.load();
-        keptBytes = m->keptBytes();
-        kept = m->mKept.size();
-    });
-    std::fprintf(stderr, "kept states at the end: %zu, %.0f MB\n", kept, double(keptBytes) / (1 << 20));
     runJob(host.view, [&] { runBefore = host.view->replayManager.load()->mActionsRun; });
     const auto t0 = std::chrono::steady_clock::now();
     host.paint->seekReplay(share, false);
@@ -174,8 +167,66 @@ Replayed seekBackOnce(double share, bool keep, int64_t* actionsRun)
     out.ok = waitFor(shown, kWaitMs);
     const int64_t startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(t0.time_since_epoch()).count();
     out.seconds = double(shownNs - startNs) / 1e9;
-    std::fprintf(stderr, "seek to %.3f: at its action after %.3f s, its frame shown after %.3f s\n", share,
-                 double(reachedNs - startNs) / 1e9, out.seconds);
+    std::fprintf(stderr, "seek to %.3f: at its action after %.3f s, its frame shown after %.3f s, %lld actions\n",
+                 share, double(reachedNs - startNs) / 1e9, out.seconds, (long long)*actionsRun);
+    return out;
+}
+
+// The window's skip to the end from the start of the replay.
+Replayed skipToEndOnce()
+{
+    Host host;
+    OrvReplayListener listener;
+    auto end = std::make_shared<ReplayEnd>();
+    if (!openForReplay(host, listener, end))
+        return {};
+    Replayed out = skipToEnd(host, end);
+    host.close();
+    return out;
+}
+
+// The window's 8x played from the start to the end, as a person watches it.
+Replayed watchedOnce()
+{
+    Replayed out;
+    Host host;
+    OrvReplayListener listener;
+    auto end = std::make_shared<ReplayEnd>();
+    if (!openForReplay(host, listener, end))
+        return out;
+    const auto t0 = std::chrono::steady_clock::now();
+    host.paint->startReplay();
+    out.ok = waitFor([&] { return end->done.load(); }, kWaitMs) && !end->error.load();
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    host.close();
+    return out;
+}
+
+// Skips to the end (untimed), then seeks back to share of the replay and
+// times that seek. keep false: the replay keeps no states, so the seek
+// plays from the start, as it did before states were kept (the peer).
+Replayed seekBackOnce(double share, bool keep, int64_t* actionsRun)
+{
+    Host host;
+    OrvReplayListener listener;
+    auto end = std::make_shared<ReplayEnd>();
+    if (!openForReplay(host, listener, end))
+        return {};
+    runJob(host.view, [&] {
+        if (!keep)
+            host.view->replayManager.load()->mKeepEvery = 0;
+    });
+    if (!skipToEnd(host, end).ok)
+        return {};
+    int64_t keptBytes = 0;
+    size_t kept = 0;
+    runJob(host.view, [&] {
+        const ReplayManager* m = host.view->replayManager.load();
+        keptBytes = m->keptBytes();
+        kept = m->mKept.size();
+    });
+    std::fprintf(stderr, "kept states at the end: %zu, %.0f MB\n", kept, double(keptBytes) / (1 << 20));
+    Replayed out = seekShown(host, share, actionsRun);
     host.close();
     return out;
 }
@@ -204,16 +255,20 @@ int repeats()
 
 void BM_Draw2000StrokesStraight(benchmark::State& state) { runTimed(state, "straight drawing (the peer)", [] { return drawStraightOnce(kStrokes); }); }
 
-void BM_Replay2000StrokesFastest(benchmark::State& state)
+// What the peer's strokes cost drawn alone, as bench_stroke_render draws a
+// stroke.
+constexpr char kOwnCost[] = "the strokes alone (their drawing)";
+void BM_Draw2000StrokesAlone(benchmark::State& state)
 {
-    runTimed(state, "replay, fastest speed (32)", [] { return replayOnce(false); });
+    runTimed(state, kOwnCost, [] {
+        const double seconds = strokesOwnCost(kStrokes);
+        return Replayed{seconds >= 0, seconds};
+    });
 }
 
-// The fastest watched speed, paced, the screen composed after every step.
-void BM_Replay2000StrokesWatchedRenderEveryStep(benchmark::State& state)
-{
-    runTimed(state, "replay, watched 8x, render every step", [] { return replayOnce(true); });
-}
+void BM_SkipToEnd2000Strokes(benchmark::State& state) { runTimed(state, "skip to the end", skipToEndOnce); }
+
+void BM_Replay2000StrokesWatched8x(benchmark::State& state) { runTimed(state, "watched 8x, start to end", watchedOnce); }
 
 void BM_Repair2000Strokes(benchmark::State& state) { runTimed(state, "repair", repairOnce); }
 
@@ -237,17 +292,20 @@ void BM_SeekBack10PercentFromStart(benchmark::State& state)
     seekBack(state, "seek back 10%, from the start (peer)", 0.9, false);
 }
 
+// Round after round, each run once in every round.
 void registerBenchmarks()
 {
-    for (auto* b : {benchmark::RegisterBenchmark("BM_Draw2000StrokesStraight", BM_Draw2000StrokesStraight),
-                    benchmark::RegisterBenchmark("BM_Replay2000StrokesFastest", BM_Replay2000StrokesFastest),
-                    benchmark::RegisterBenchmark("BM_Repair2000Strokes", BM_Repair2000Strokes),
-                    benchmark::RegisterBenchmark("BM_SeekBack10Percent", BM_SeekBack10Percent),
-                    benchmark::RegisterBenchmark("BM_SeekBack10PercentOffState", BM_SeekBack10PercentOffState),
-                    benchmark::RegisterBenchmark("BM_SeekBack10PercentFromStart", BM_SeekBack10PercentFromStart),
-                    benchmark::RegisterBenchmark("BM_Replay2000StrokesWatchedRenderEveryStep",
-                                                 BM_Replay2000StrokesWatchedRenderEveryStep)})
-        b->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1)->Repetitions(repeats());
+    for (int round = 0; round < repeats(); ++round) {
+        for (auto* b : {benchmark::RegisterBenchmark("BM_Draw2000StrokesStraight", BM_Draw2000StrokesStraight),
+                        benchmark::RegisterBenchmark("BM_Draw2000StrokesAlone", BM_Draw2000StrokesAlone),
+                        benchmark::RegisterBenchmark("BM_SkipToEnd2000Strokes", BM_SkipToEnd2000Strokes),
+                        benchmark::RegisterBenchmark("BM_Repair2000Strokes", BM_Repair2000Strokes),
+                        benchmark::RegisterBenchmark("BM_SeekBack10Percent", BM_SeekBack10Percent),
+                        benchmark::RegisterBenchmark("BM_SeekBack10PercentOffState", BM_SeekBack10PercentOffState),
+                        benchmark::RegisterBenchmark("BM_SeekBack10PercentFromStart", BM_SeekBack10PercentFromStart),
+                        benchmark::RegisterBenchmark("BM_Replay2000StrokesWatched8x", BM_Replay2000StrokesWatched8x)})
+            b->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+    }
 }
 
 // Minimum and median of each, actions per second, and the ratio of each
@@ -268,6 +326,12 @@ void printSummary()
         std::printf("%-44s %8.2f %8.2f %10.0f %10.0f %8.2f %8.2f\n", name.c_str(), lo, mid, g_actions / lo,
                     g_actions / mid, peerLo > 0 ? lo / peerLo : 0.0, peerMid > 0 ? mid / peerMid : 0.0);
     }
+    // The peer against what its strokes cost drawn alone.
+    const std::vector<double> own = g_seconds[kOwnCost];
+    if (!peer.empty() && !own.empty())
+        std::printf("the straight drawing takes %.2fx (min) / %.2fx (median) its strokes' own drawing\n",
+                    *std::min_element(peer.begin(), peer.end()) / *std::min_element(own.begin(), own.end()),
+                    median(peer) / median(own));
     // The seeks against the seek that plays from the start.
     const std::vector<double> fromStart = g_seconds["seek back 10%, from the start (peer)"];
     if (fromStart.empty())

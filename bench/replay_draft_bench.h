@@ -18,6 +18,10 @@
 #include "OrvInputEvents.h"
 #include "OrvPaint.h"
 #include "OrvPaintView.h"
+#include "OrvCanvas.h"
+#include "OrvPath.h"
+#include "Layer.h"
+#include "LayerManager.h"
 #include "PaintContext.h"
 #include "PaintEngine.h"
 #include "ViewTransform.h"
@@ -30,6 +34,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -132,9 +138,12 @@ struct Host {
 };
 
 // A pen stroke across the canvas, as the host feeds it.
+// The moves of a pen stroke between its press and its release.
+constexpr int kPenMoves = 24;
+
 inline void penStroke(OrvPaintView* view, float x0, float x1, float y)
 {
-    constexpr int kMoves = 24;
+    constexpr int kMoves = kPenMoves;
     auto send = [&](int action, float x, float yy, float pressure) {
         auto* e = new OrvTouchEvent();
         e->action = action;
@@ -214,23 +223,27 @@ inline Brush* paintedBrush(int kind)
 constexpr uint32_t kPaintedColours[3] = {0xFF2080E0u, 0xFFE03020u, 0xFF30C040u};
 
 // Stroke i: its brush and colour, then the pen. Past the painted ones the
-// strokes come round again as the repeated records do.
+// strokes come round again as the repeated records do. The brush and colour
+// change in a job on the render thread, queued behind the strokes before
+// it as their input is, so the strokes go in back to back, as a hand gives
+// them, with nothing waited for between them.
 inline void paintStroke(OrvPaintView* view, int i)
 {
     const int painted = i % kReplayPaintedStrokes;
     const int kind = painted % 3;
-    // A brush change waits until the strokes before it are drawn.
-    runJob(view, [] {});
-    PaintEngine* engine = PaintEngine::getInstance();
-    g_pen.brush = paintedBrush(kind);
-    engine->brushByKey.clear();
-    engine->foreColor = kPaintedColours[kind];
+    view->queueEvent([kind] {
+        PaintEngine* engine = PaintEngine::getInstance();
+        g_pen.brush = paintedBrush(kind);
+        engine->brushByKey.clear();
+        engine->foreColor = kPaintedColours[kind];
+    }, QStringLiteral("bench-brush"), false);
     const float y = 100.0f + float(painted) * (kReplaySide - 200.0f) / kReplayPaintedStrokes;
     penStroke(view, 80.0f + 20.0f * kind, kReplaySide - 80.0f, y);
 }
 
 // The peer: the replayed strokes drawn with the pen on a new draft of the
-// same size, timed from the first pen event to the last stroke drawn.
+// same size, given back to back and waited for once at the end, timed from
+// the first pen event to the last stroke drawn.
 inline Replayed drawStraightOnce(int strokeCount)
 {
     Replayed out;
@@ -257,6 +270,59 @@ inline Replayed drawStraightOnce(int strokeCount)
     PaintEngine::getInstance()->brushByKey.clear();
     g_pen.brush = paintedBrush(0);
     return out;
+}
+
+// The strokes' own drawing cost, as bench_stroke_render measures a stroke:
+// the path of each pen stroke built and drawn straight on the layer canvas
+// of a new draft of the same size with its brush, the GL work finished
+// before the next; the sum of their seconds, negative when it failed.
+inline double strokesOwnCost(int strokeCount)
+{
+    NewDraftParams params;
+    params.title = QStringLiteral("strokes alone");
+    params.width = kReplaySide;
+    params.height = kReplaySide;
+    auto* draft = dynamic_cast<DraftEntity*>(DraftManager::getInstance()->createDraft(&params, nullptr));
+    Host host;
+    if (!draft || !host.start())
+        return -1;
+    if (!host.paint->openDraft(draft) || !waitFor([&] { return host.callback->inits.load() > 0; }, kReplayWaitMs)
+        || host.callback->initCode.load() != 0)
+        return -1;
+    double seconds = -1;
+    runJob(host.view, [&] {
+        Layer* layer = host.view->context->layerManager->getActiveLayer(0);
+        OrvCanvas* canvas = layer ? layer->canvas : nullptr;
+        QOpenGLContext* gl = QOpenGLContext::currentContext();
+        if (!canvas || !gl)
+            return;
+        std::chrono::steady_clock::duration total{};
+        for (int i = 0; i < strokeCount; ++i) {
+            const int painted = i % kReplayPaintedStrokes;
+            const int kind = painted % 3;
+            const float y = 100.0f + float(painted) * (kReplaySide - 200.0f) / kReplayPaintedStrokes;
+            const float x0 = 80.0f + 20.0f * kind, x1 = kReplaySide - 80.0f;
+            const auto t0 = std::chrono::steady_clock::now();
+            OrvPath path;
+            path.seed(11, false, 38);
+            path.setStartPoint(x0, y, 40, 0, 1, 0, -1.0f);
+            for (int m = 1; m <= kPenMoves; ++m) {
+                const float t = float(m) / float(kPenMoves);
+                path.addPoint(x0 + (x1 - x0) * t, y + 80.0f * std::sin(t * 6.0f), 0, 0, 30 + 60 * t, 0, -1.0f);
+            }
+            path.addPoint(x1, y, 0, 0, 50, 0, -1.0f);
+            StrokeArgs args;
+            args.path = &path;
+            args.brush = paintedBrush(kind);
+            canvas->drawStroke(args, {});
+            gl->extraFunctions()->glFinish();
+            total += std::chrono::steady_clock::now() - t0;
+        }
+        seconds = std::chrono::duration<double>(total).count();
+    }, kReplayWaitMs);
+    host.paint->discard();
+    host.close();
+    return seconds;
 }
 
 // A folder's files copied over a folder emptied first.

@@ -2,7 +2,7 @@
 set(QT_NO_PRIVATE_MODULE_WARNING ON)
 find_package(Qt6 6.4 REQUIRED COMPONENTS
   Core Gui Quick Qml Widgets Network Sql Multimedia Concurrent OpenGL Svg
-  WebChannel Core5Compat Test)
+  WebChannel Core5Compat Test QuickTest)
 qt_standard_project_setup()
 set(CMAKE_AUTOMOC ON)
 

@@ -20,13 +20,13 @@ std::mutex& paperMutex()
 QString nameOfIndex(int index)
 {
     switch (index) {
-    case 0: return QStringLiteral("无纸纹");
-    case 1: return QStringLiteral("粗水彩");
-    case 2: return QStringLiteral("中水彩");
-    case 3: return QStringLiteral("细水彩");
-    case 4: return QStringLiteral("水墨");
-    case 5: return QStringLiteral("油画");
-    case 6: return QStringLiteral("书法");
+    case 0: return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "无纸纹"));
+    case 1: return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "粗水彩"));
+    case 2: return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "中水彩"));
+    case 3: return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "细水彩"));
+    case 4: return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "水墨"));
+    case 5: return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "油画"));
+    case 6: return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "书法"));
     default: return {};
     }
 }

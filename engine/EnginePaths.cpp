@@ -273,7 +273,7 @@ QString diskFullMessage(const VolumeQuery& query)
         return {};
     constexpr qint64 kMiB = qint64(1) << 20;
     const qint64 neededMiB = (kMinFreeBytes - available + kMiB - 1) / kMiB;
-    return QStringLiteral("您当前磁盘(%1)空间不足，还需要约%2 MB可用空间，请清理磁盘后再试！").arg(volumeRoot).arg(neededMiB);
+    return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "您当前磁盘(%1)空间不足，还需要约%2 MB可用空间，请清理磁盘后再试！")).arg(volumeRoot).arg(neededMiB);
 }
 
 QString diskFullMessageOr(const QString& text)

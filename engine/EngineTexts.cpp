@@ -6,7 +6,7 @@ namespace __R__ {
 
 const QString __string__[STRING_COUNT] = {
 #define ORV_TEXT(id, text) QStringLiteral(text),
-#include "EngineTexts.def"
+#include "EngineTextsTable.h"
 #undef ORV_TEXT
 };
 

@@ -10,7 +10,7 @@ namespace __R__ {
 
 enum StringId : int {
 #define ORV_TEXT(id, text) id,
-#include "EngineTexts.def"
+#include "EngineTextsTable.h"
 #undef ORV_TEXT
     STRING_COUNT
 };

@@ -12,11 +12,11 @@ namespace orv::info {
 QString createPaintErrorText(int code, int glMajor, int glMinor)
 {
     switch (code) {
-    case 1: return QStringLiteral("笔刷系统尚未初始化，请稍后再试！");
-    case 2: return QStringLiteral("笔刷系统初始化失败，请重启Orvina再试！");
-    case 3: return QStringLiteral("您当前的OpenGL环境异常，请重启Orvina再试！");
+    case 1: return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "笔刷系统尚未初始化，请稍后再试！"));
+    case 2: return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "笔刷系统初始化失败，请重启Orvina再试！"));
+    case 3: return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "您当前的OpenGL环境异常，请重启Orvina再试！"));
     case 4:
-        return QStringLiteral("您当前的显卡驱动程序版本(%1.%2)过低，不支持创建画布。\n请升级显卡驱动后再次尝试！")
+        return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "您当前的显卡驱动程序版本(%1.%2)过低，不支持创建画布。\n请升级显卡驱动后再次尝试！"))
             .arg(glMajor)
             .arg(glMinor);
     default: return {};

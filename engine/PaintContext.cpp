@@ -219,7 +219,7 @@ void PaintContext::showProgress(int32_t percent)
             std::lock_guard<std::mutex> lock(progress->mutex);
             shown = std::max(std::clamp(percent, 0, 100), progress->percent);
             progress->percent = shown;
-            text = QStringLiteral("%1(%2%)").arg(progress->title, QString::number(shown));
+            text = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "%1(%2%)")).arg(progress->title, QString::number(shown));
         }
         host->onDraftProgress(text, shown);
     });

@@ -8,7 +8,7 @@ list(APPEND ORV_CORE_SOURCES
   PendingBrushShader.h
   PaintEngine.h PaintEngine.cpp PaintEngineBrushes.cpp PaintEngineColor.cpp
   GLCapabilities.h GLCapabilities.cpp
-  EngineTexts.h EngineTexts.def EngineTexts.cpp
+  EngineTexts.h EngineTextsTable.h EngineTexts.cpp
   AssertsManager.h AssertsManager.cpp
   BackgroundPaper.h BackgroundPaper.cpp
   api/BackGroundParams.h

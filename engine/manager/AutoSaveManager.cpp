@@ -86,7 +86,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcOrvAutoSave, "orv.autosave")
 
-const char* const kAutoSaveAlert = "自动保存数据写入草稿文件失败! errorCode=%1 请尝试手动保存并联系官方解决!";
+const char* const kAutoSaveAlert = QT_TRANSLATE_NOOP("OrvTexts", "自动保存数据写入草稿文件失败! errorCode=%1 请尝试手动保存并联系官方解决!");
 
 QString cacheKey(const QString& path)
 {

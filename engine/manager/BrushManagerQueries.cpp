@@ -41,16 +41,16 @@ struct PresetTexture {
 };
 
 constexpr PresetTexture kPresetTextures[] = {
-    {104, "柏油面"}, {105, "草地"}, {106, "粗糙纸纹"}, {107, "打磨"}, {108, "地毯"}, {109, "鹅卵石"},
-    {110, "方块"}, {111, "干燥路面"}, {112, "干燥墨渍"}, {113, "干燥水彩"}, {114, "灰调"}, {115, "浸透水彩"},
-    {116, "颗粒1"}, {117, "拉丝"}, {118, "棉纸"}, {119, "墨渍"}, {120, "墨渍2"}, {121, "泥块"},
-    {122, "破败水泥"}, {123, "破裂橡胶"}, {124, "沙子"}, {125, "砂纸"}, {126, "石面1"}, {127, "石面2"},
-    {128, "石面3"}, {129, "石面4"}, {130, "石面5"}, {131, "树皮"}, {132, "水彩纹理1"}, {133, "水彩纹理2"},
-    {134, "水彩纸"}, {135, "水纹"}, {136, "塑料"}, {137, "椭圆"}, {138, "橡胶籽"}, {139, "星"},
-    {140, "宣纸1"}, {141, "宣纸2"}, {142, "宣纸3"}, {143, "油画布1"}, {144, "油画布2"}, {145, "油画布3"},
-    {146, "油墨污渍1"}, {147, "油墨污渍2"}, {148, "油墨污渍3"}, {149, "油墨污渍4"}, {150, "圆"}, {151, "云絮"},
-    {152, "褶皱纸"}, {154, "紊纹"}, {155, "波浪1"}, {156, "波浪2"}, {157, "海洋"}, {158, "三角"},
-    {159, "树木"},
+    {104, QT_TRANSLATE_NOOP("OrvTexts", "柏油面")}, {105, QT_TRANSLATE_NOOP("OrvTexts", "草地")}, {106, QT_TRANSLATE_NOOP("OrvTexts", "粗糙纸纹")}, {107, QT_TRANSLATE_NOOP("OrvTexts", "打磨")}, {108, QT_TRANSLATE_NOOP("OrvTexts", "地毯")}, {109, QT_TRANSLATE_NOOP("OrvTexts", "鹅卵石")},
+    {110, QT_TRANSLATE_NOOP("OrvTexts", "方块")}, {111, QT_TRANSLATE_NOOP("OrvTexts", "干燥路面")}, {112, QT_TRANSLATE_NOOP("OrvTexts", "干燥墨渍")}, {113, QT_TRANSLATE_NOOP("OrvTexts", "干燥水彩")}, {114, QT_TRANSLATE_NOOP("OrvTexts", "灰调")}, {115, QT_TRANSLATE_NOOP("OrvTexts", "浸透水彩")},
+    {116, QT_TRANSLATE_NOOP("OrvTexts", "颗粒1")}, {117, QT_TRANSLATE_NOOP("OrvTexts", "拉丝")}, {118, QT_TRANSLATE_NOOP("OrvTexts", "棉纸")}, {119, QT_TRANSLATE_NOOP("OrvTexts", "墨渍")}, {120, QT_TRANSLATE_NOOP("OrvTexts", "墨渍2")}, {121, QT_TRANSLATE_NOOP("OrvTexts", "泥块")},
+    {122, QT_TRANSLATE_NOOP("OrvTexts", "破败水泥")}, {123, QT_TRANSLATE_NOOP("OrvTexts", "破裂橡胶")}, {124, QT_TRANSLATE_NOOP("OrvTexts", "沙子")}, {125, QT_TRANSLATE_NOOP("OrvTexts", "砂纸")}, {126, QT_TRANSLATE_NOOP("OrvTexts", "石面1")}, {127, QT_TRANSLATE_NOOP("OrvTexts", "石面2")},
+    {128, QT_TRANSLATE_NOOP("OrvTexts", "石面3")}, {129, QT_TRANSLATE_NOOP("OrvTexts", "石面4")}, {130, QT_TRANSLATE_NOOP("OrvTexts", "石面5")}, {131, QT_TRANSLATE_NOOP("OrvTexts", "树皮")}, {132, QT_TRANSLATE_NOOP("OrvTexts", "水彩纹理1")}, {133, QT_TRANSLATE_NOOP("OrvTexts", "水彩纹理2")},
+    {134, QT_TRANSLATE_NOOP("OrvTexts", "水彩纸")}, {135, QT_TRANSLATE_NOOP("OrvTexts", "水纹")}, {136, QT_TRANSLATE_NOOP("OrvTexts", "塑料")}, {137, QT_TRANSLATE_NOOP("OrvTexts", "椭圆")}, {138, QT_TRANSLATE_NOOP("OrvTexts", "橡胶籽")}, {139, QT_TRANSLATE_NOOP("OrvTexts", "星")},
+    {140, QT_TRANSLATE_NOOP("OrvTexts", "宣纸1")}, {141, QT_TRANSLATE_NOOP("OrvTexts", "宣纸2")}, {142, QT_TRANSLATE_NOOP("OrvTexts", "宣纸3")}, {143, QT_TRANSLATE_NOOP("OrvTexts", "油画布1")}, {144, QT_TRANSLATE_NOOP("OrvTexts", "油画布2")}, {145, QT_TRANSLATE_NOOP("OrvTexts", "油画布3")},
+    {146, QT_TRANSLATE_NOOP("OrvTexts", "油墨污渍1")}, {147, QT_TRANSLATE_NOOP("OrvTexts", "油墨污渍2")}, {148, QT_TRANSLATE_NOOP("OrvTexts", "油墨污渍3")}, {149, QT_TRANSLATE_NOOP("OrvTexts", "油墨污渍4")}, {150, QT_TRANSLATE_NOOP("OrvTexts", "圆")}, {151, QT_TRANSLATE_NOOP("OrvTexts", "云絮")},
+    {152, QT_TRANSLATE_NOOP("OrvTexts", "褶皱纸")}, {154, QT_TRANSLATE_NOOP("OrvTexts", "紊纹")}, {155, QT_TRANSLATE_NOOP("OrvTexts", "波浪1")}, {156, QT_TRANSLATE_NOOP("OrvTexts", "波浪2")}, {157, QT_TRANSLATE_NOOP("OrvTexts", "海洋")}, {158, QT_TRANSLATE_NOOP("OrvTexts", "三角")},
+    {159, QT_TRANSLATE_NOOP("OrvTexts", "树木")},
 };
 
 } // namespace

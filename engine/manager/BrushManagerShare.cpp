@@ -112,12 +112,12 @@ bool importBrushesInternal(BrushManager& manager, const QString& path, IOrvBrush
                                  << "errorCount=" + QString::number(errors.size()) << "errors=" + errorList(errors);
     if (lineType < 0) {
         qDeleteAll(records);
-        importFailed("parse_brush_file", path, QStringLiteral("引擎解析画笔文件失败"));
+        importFailed("parse_brush_file", path, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "引擎解析画笔文件失败")));
         return false;
     }
     const QString baseName = QFileInfo(local).completeBaseName();
     if (records.isEmpty()) {
-        const QString reason = QStringLiteral("未解析到任何画笔数据");
+        const QString reason = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "未解析到任何画笔数据"));
         if (errors.isEmpty())
             errors.append({baseName, reason});
         importFailed("empty_parsed_brushes", path, reason);
@@ -129,7 +129,7 @@ bool importBrushesInternal(BrushManager& manager, const QString& path, IOrvBrush
             QStringLiteral("新建笔刷组"), local.endsWith(QStringLiteral(".lbru"), Qt::CaseInsensitive)));
     if (!target) {
         qDeleteAll(records);
-        const QString reason = QStringLiteral("创建目标笔刷组失败");
+        const QString reason = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "创建目标笔刷组失败"));
         errors.append({baseName, reason});
         importFailed("create_target_package", path, reason);
         return false;

@@ -245,14 +245,14 @@ int readSingleBrush(Reader& r, QDataStream& ds, QList<Brush*>& brushes)
     Brush record;
     if (ds.status() != QDataStream::Ok || !r.file.seek(BrushShareHelper::kHeaderSize)
         || !r.readRecord(brushLength, r.size, record)) {
-        r.report("v1_parse_data", r.baseName, QStringLiteral("解析画笔数据失败"), 0);
+        r.report("v1_parse_data", r.baseName, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "解析画笔数据失败")), 0);
         return 0;
     }
     const QString name = QString::fromStdString(record.name());
     QString what;
     if (!isSafeRecord(record, &what)) {
         qCWarning(lcOrvBrush) << "brush file record refused:" << what << "would leave its folder" << r.path;
-        r.report("v1_parse_data", r.baseName, QStringLiteral("解析画笔数据失败"), 0);
+        r.report("v1_parse_data", r.baseName, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "解析画笔数据失败")), 0);
         return 0;
     }
     const QString iconFile = fileIn(BrushShareHelper::getBrushIconsPath(), iconName);
@@ -267,10 +267,10 @@ int readSingleBrush(Reader& r, QDataStream& ds, QList<Brush*>& brushes)
         void (Brush::*set)(const std::string&);
     };
     const Step steps[] = {
-        {iconLength, iconFile, iconName, "v1_write_icon", "写入画笔图标失败", &Brush::set_iconpath},
-        {shapeLength, shapeFile, shapeName, "v1_write_shape_texture", "写入画笔形状纹理失败",
+        {iconLength, iconFile, iconName, "v1_write_icon", QT_TRANSLATE_NOOP("OrvTexts", "写入画笔图标失败"), &Brush::set_iconpath},
+        {shapeLength, shapeFile, shapeName, "v1_write_shape_texture", QT_TRANSLATE_NOOP("OrvTexts", "写入画笔形状纹理失败"),
          &Brush::set_masktexpath},
-        {textureLength, textureFile, textureName, "v1_write_texture", "写入画笔纹理失败", &Brush::set_texpath},
+        {textureLength, textureFile, textureName, "v1_write_texture", QT_TRANSLATE_NOOP("OrvTexts", "写入画笔纹理失败"), &Brush::set_texpath},
     };
     for (const Step& s : steps) {
         if (s.length < 1)
@@ -323,7 +323,7 @@ void readMultiBrush(Reader& r, QDataStream& ds, int version, int lineType, QList
         if (start < BrushShareHelper::kHeaderSize || start > r.size - BrushShareHelper::kRecordHeaderSize
             || !r.file.seek(start)) {
             r.report("v2_invalid_brush_start_position", r.baseName,
-                     QStringLiteral("画笔起始位置无效：%1").arg(start), index);
+                     QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "画笔起始位置无效：%1")).arg(start), index);
             return;
         }
         QString names[5];
@@ -342,18 +342,18 @@ void readMultiBrush(Reader& r, QDataStream& ds, int version, int lineType, QList
         }
         if (ds.status() != QDataStream::Ok) {
             r.report("v2_read_brush_header", r.baseName,
-                     QStringLiteral("读取画笔数据失败，流状态：%1").arg(int(ds.status())), index);
+                     QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "读取画笔数据失败，流状态：%1")).arg(int(ds.status())), index);
             return;
         }
         const qint64 next = h.nextRecord;
         if (next < start + BrushShareHelper::kRecordHeaderSize || next > r.size) {
             r.report("v2_invalid_next_brush_position", r.baseName,
-                     QStringLiteral("下一画笔位置无效：%1，当前位置：%2").arg(next).arg(start), index);
+                     QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "下一画笔位置无效：%1，当前位置：%2")).arg(next).arg(start), index);
             return;
         }
         if (!r.file.seek(start + BrushShareHelper::kRecordHeaderSize)) {
             r.report("v2_seek_brush_data", r.baseName,
-                     QStringLiteral("无法定位画笔数据：%1").arg(start + BrushShareHelper::kRecordHeaderSize), index);
+                     QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "无法定位画笔数据：%1")).arg(start + BrushShareHelper::kRecordHeaderSize), index);
             return;
         }
 
@@ -364,7 +364,7 @@ void readMultiBrush(Reader& r, QDataStream& ds, int version, int lineType, QList
         if (!parsed || !isSafeRecord(record, &what)) {
             if (parsed)
                 qCWarning(lcOrvBrush) << "brush file record refused:" << what << "would leave its folder" << r.path;
-            r.report("v2_parse_brush_data", name, QStringLiteral("解析画笔数据失败"), index);
+            r.report("v2_parse_brush_data", name, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "解析画笔数据失败")), index);
         } else {
             QStringList written;
             // The record's images, each kept inside the record's extent.
@@ -381,13 +381,13 @@ void readMultiBrush(Reader& r, QDataStream& ds, int version, int lineType, QList
             };
             const QString icons = BrushShareHelper::getBrushIconsPath();
             const QString textures = BrushShareHelper::getTexturesPath();
-            bool ok = copy(h.iconLength, icons, names[0], "v2_write_icon", "写入画笔图标失败");
+            bool ok = copy(h.iconLength, icons, names[0], "v2_write_icon", QT_TRANSLATE_NOOP("OrvTexts", "写入画笔图标失败"));
             if (ok && h.iconLength > 0)
                 record.set_iconpath(names[0].toStdString());
-            ok = ok && copy(h.shapeLength, textures, names[1], "v2_write_shape_texture", "写入画笔形状纹理失败");
+            ok = ok && copy(h.shapeLength, textures, names[1], "v2_write_shape_texture", QT_TRANSLATE_NOOP("OrvTexts", "写入画笔形状纹理失败"));
             if (ok && h.shapeLength > 0)
                 record.set_masktexpath(names[1].toStdString());
-            ok = ok && copy(h.textureLength, textures, names[2], "v2_write_texture", "写入画笔纹理失败");
+            ok = ok && copy(h.textureLength, textures, names[2], "v2_write_texture", QT_TRANSLATE_NOOP("OrvTexts", "写入画笔纹理失败"));
             if (ok && h.textureLength > 0)
                 record.set_texpath(names[2].toStdString());
 
@@ -407,11 +407,11 @@ void readMultiBrush(Reader& r, QDataStream& ds, int version, int lineType, QList
                 second->set_id(QUuid::createUuid().toString(QUuid::Id128).toStdString());
                 second->set_buildin(false);
                 ok = copy(h.secondShapeLength, textures, names[3], "v2_write_second_shape_texture",
-                          "写入双重画笔形状纹理失败");
+                          QT_TRANSLATE_NOOP("OrvTexts", "写入双重画笔形状纹理失败"));
                 if (ok && h.secondShapeLength > 0)
                     second->set_masktexpath(names[3].toStdString());
                 ok = ok && copy(h.secondTextureLength, textures, names[4], "v2_write_second_texture",
-                                "写入双重画笔纹理失败");
+                                QT_TRANSLATE_NOOP("OrvTexts", "写入双重画笔纹理失败"));
                 if (ok && h.secondTextureLength > 0)
                     second->set_texpath(names[4].toStdString());
             }
@@ -493,25 +493,25 @@ int BrushShareHelper::importBrushes(const QString& path, QList<Brush*>& brushes,
 {
     Reader r(path, errors);
     if (!r.file.open(QIODevice::ReadOnly)) {
-        r.report("open_file", r.baseName, QStringLiteral("无法打开画笔文件"), -1);
+        r.report("open_file", r.baseName, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "无法打开画笔文件")), -1);
         return -1;
     }
     r.size = r.file.size();
     if (r.size > kMaxFileSize) {
-        r.report("file_too_large", r.baseName, QStringLiteral("文件太大，打开文件失败！"), -1);
+        r.report("file_too_large", r.baseName, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "文件太大，打开文件失败！")), -1);
         return -1;
     }
     qCInfo(lcOrvBrush).noquote() << "importBrushes" << path << "size=" + QString::number(r.size);
     QDataStream ds(&r.file);
     char magic[sizeof kMagic] = {};
     if (ds.readRawData(magic, sizeof magic) != int(sizeof magic) || memcmp(magic, kMagic, sizeof kMagic) != 0) {
-        r.report("invalid_magic", r.baseName, QStringLiteral("无效的画笔文件头"), -1);
+        r.report("invalid_magic", r.baseName, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "无效的画笔文件头")), -1);
         return -1;
     }
     qint32 version = 0, fileSize = 0, brushCount = 0, lineType = 0;
     ds >> version >> fileSize >> brushCount >> lineType;
     if (ds.status() != QDataStream::Ok) {
-        r.report("read_file_header", r.baseName, QStringLiteral("读取画笔文件头失败"), -1);
+        r.report("read_file_header", r.baseName, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "读取画笔文件头失败")), -1);
         return -1;
     }
     qCInfo(lcOrvBrush).noquote() << "[BrushImport][Header]" << "path=" + path
@@ -522,19 +522,19 @@ int BrushShareHelper::importBrushes(const QString& path, QList<Brush*>& brushes,
                                  << "lineType=" + QString::number(lineType);
     const bool leafFile = path.endsWith(QStringLiteral(".lbru"), Qt::CaseInsensitive);
     if (isSalixLeafType(lineType) != leafFile) {
-        r.report("extension_content_mismatch", r.baseName, QStringLiteral("文件名与文件内容不匹配！"), -1);
+        r.report("extension_content_mismatch", r.baseName, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "文件名与文件内容不匹配！")), -1);
         return -1;
     }
     if (fileSize != r.size) {
-        r.report("size_mismatch", r.baseName, QStringLiteral("文件大小不匹配"), -1);
+        r.report("size_mismatch", r.baseName, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "文件大小不匹配")), -1);
         return -1;
     }
     if (version >= kFirstUnsupportedVersion) {
-        r.report("unsupported_version", r.baseName, QStringLiteral("不支持的画笔版本"), -1);
+        r.report("unsupported_version", r.baseName, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不支持的画笔版本")), -1);
         return -1;
     }
     if (version != 1 && r.size > kHeaderSize && countRecords(r, kMaxBrushRecords) > kMaxBrushRecords) {
-        r.report("too_many_brushes", r.baseName, QStringLiteral("画笔数量超过上限：%1").arg(kMaxBrushRecords), -1);
+        r.report("too_many_brushes", r.baseName, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "画笔数量超过上限：%1")).arg(kMaxBrushRecords), -1);
         return -1;
     }
     const int before = brushes.size();
@@ -546,7 +546,7 @@ int BrushShareHelper::importBrushes(const QString& path, QList<Brush*>& brushes,
     }
     const int imported = brushes.size() - before;
     if (imported == 0 && errors.isEmpty())
-        r.report("empty_import_result", r.baseName, QStringLiteral("未解析到任何画笔数据"), -1);
+        r.report("empty_import_result", r.baseName, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "未解析到任何画笔数据")), -1);
     if (r.unlisted > 0)
         qCWarning(lcOrvBrush).noquote() << "[BrushImport][Error]" << "path=" + path
                                         << "unlistedErrorCount=" + QString::number(r.unlisted);

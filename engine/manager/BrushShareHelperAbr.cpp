@@ -68,11 +68,11 @@ bool BrushShareHelper::importPsBrushes(BrushManager& manager, const QString& pat
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        message = QStringLiteral("无法读取笔刷文件，导入失败！");
+        message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "无法读取笔刷文件，导入失败！"));
         return false;
     }
     if (file.size() > kMaxFileSize) {
-        message = QStringLiteral("笔刷文件太大，导入失败！");
+        message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "笔刷文件太大，导入失败！"));
         qCWarning(lcOrvBrush) << "importPsBrushes" << path << "too big size=" << file.size();
         return false;
     }
@@ -89,7 +89,7 @@ bool BrushShareHelper::importPsBrushes(BrushManager& manager, const QString& pat
     if (!result)
         return false;
     for (const QString& name : std::as_const(result->failed))
-        failures.append({name, QStringLiteral("笔刷数据无法读取")});
+        failures.append({name, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "笔刷数据无法读取"))});
 
     const QString textures = getTexturesPath();
     QDir().mkpath(textures);
@@ -120,7 +120,7 @@ bool BrushShareHelper::importPsBrushes(BrushManager& manager, const QString& pat
                 if (!tip.isEmpty()) {
                     const QString library = abrLibraryName(result->names, tip);
                     if (!abrCopyImage(QDir(work).filePath(tip), QDir(textures).filePath(library))) {
-                        failures.append({label, QStringLiteral("笔尖图像无法读取")});
+                        failures.append({label, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "笔尖图像无法读取"))});
                         continue;
                     }
                     record->set_masktexpath(library.toStdString());
@@ -155,7 +155,7 @@ bool BrushShareHelper::importPsBrushes(BrushManager& manager, const QString& pat
                 auto* user = static_cast<BrushWraper*>(manager.createNewBrush(templ, pkg, name, QString(), false));
                 releaseBrushWraper(templ);
                 if (!user) {
-                    failures.append({label, QStringLiteral("创建画笔失败")});
+                    failures.append({label, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "创建画笔失败"))});
                     continue;
                 }
                 brushes.append(user);
@@ -175,13 +175,13 @@ bool BrushShareHelper::importPsBrushes(BrushManager& manager, const QString& pat
 
     const int total = result->declaredCount;
     if (made == 0) {
-        message = QStringLiteral("导入画笔失败");
+        message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "导入画笔失败"));
         return false;
     }
     if (total <= 0 || total - made <= 0)
-        message = QStringLiteral("成功导入%1个画笔").arg(made);
+        message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "成功导入%1个画笔")).arg(made);
     else
-        message = QStringLiteral("成功导入%1个画笔，失败%2个画笔").arg(made).arg(total - made);
+        message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "成功导入%1个画笔，失败%2个画笔")).arg(made).arg(total - made);
     qCInfo(lcOrvBrush) << "importPsBrushes" << path << message;
     return true;
 }

@@ -131,7 +131,7 @@ bool BrushWraper::swapMainAndAssistBrush()
     if (!brush || !brush->has_dualbrush() || !assistWraper)
         return false;
     if (brush->buildin()) {
-        showBrushToast(QStringLiteral("内置笔刷不能交换主笔刷和辅助笔刷"));
+        showBrushToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "内置笔刷不能交换主笔刷和辅助笔刷")));
         return false;
     }
     const std::string mainId = brush->id();

@@ -16,22 +16,22 @@ namespace orv::package {
 
 QString fileNotFoundText()
 {
-    return QStringLiteral("未找到指定文件，请检查文件路径");
+    return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "未找到指定文件，请检查文件路径"));
 }
 
 QString unreadableEntryText()
 {
-    return QStringLiteral("文件无法读取或内容不完整");
+    return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "文件无法读取或内容不完整"));
 }
 
 QString badFormatText()
 {
-    return QStringLiteral("文件格式不正确或文件已损坏");
+    return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "文件格式不正确或文件已损坏"));
 }
 
 QString notStoredText()
 {
-    return QStringLiteral("导入的草稿无法保存");
+    return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "导入的草稿无法保存"));
 }
 
 namespace {

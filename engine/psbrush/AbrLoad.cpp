@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kBrokenFile = QStringLiteral("ABR文件损坏或不支持：%1");
+const QString kBrokenFile = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "ABR文件损坏或不支持：%1"));
 
 QString abrNewTipName()
 {
@@ -69,7 +69,7 @@ std::unique_ptr<AbrLoadResult> AbrLoad::load(QIODevice* file, const QString& fol
             // An empty file is a broken file, not a memory shortage.
             *error = file && file->size() == 0
                          ? kBrokenFile.arg(QStringLiteral("Empty ABR file"))
-                         : QStringLiteral("导入笔刷失败（可用内存不足），请尝试关闭其他程序或重启Orvina后再试！");
+                         : QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "导入笔刷失败（可用内存不足），请尝试关闭其他程序或重启Orvina后再试！"));
         }
         return nullptr;
     }

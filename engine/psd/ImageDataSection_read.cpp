@@ -45,17 +45,17 @@ bool ImageDataSection::readPlanes(QFile& file, QList<QByteArray>& planes)
     quint16 compression = 0;
     in >> compression;
     if (compression != 0 && compression != 1) {
-        m_message = QStringLiteral("不支持的压缩方式");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不支持的压缩方式"));
         return false;
     }
     const qint64 left = file.size() - file.pos();
     // The planes must be in the file before they are allocated.
     if (compression == 0 && n * w * h > left) {
-        m_message = QStringLiteral("PSD合成图数据不完整");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD合成图数据不完整"));
         return false;
     }
     if (compression == 1 && n * h * 2 * (1 + (w + 127) / 128) > left) {
-        m_message = QStringLiteral("PSD行压缩数据不完整或越界");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD行压缩数据不完整或越界"));
         return false;
     }
     QList<quint16> counts;
@@ -64,7 +64,7 @@ bool ImageDataSection::readPlanes(QFile& file, QList<QByteArray>& planes)
         for (quint16& c : counts)
             in >> c;
         if (in.status() != QDataStream::Ok) {
-            m_message = QStringLiteral("PSD行压缩数据不完整或越界");
+            m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD行压缩数据不完整或越界"));
             return false;
         }
     }
@@ -75,7 +75,7 @@ bool ImageDataSection::readPlanes(QFile& file, QList<QByteArray>& planes)
     } catch (const std::bad_alloc&) {
         OrvEngine::resetNewHandler();
         planes.clear();
-        m_message = QStringLiteral("解析PSD过程出现异常，请稍后再试！");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "解析PSD过程出现异常，请稍后再试！"));
         return false;
     }
     OrvEngine::resetNewHandler();
@@ -84,7 +84,7 @@ bool ImageDataSection::readPlanes(QFile& file, QList<QByteArray>& planes)
             if (m_context && m_context->cancelLoad.load())
                 return false;
             if (file.read(planes[c].data(), planes[c].size()) != planes[c].size()) {
-                m_message = QStringLiteral("PSD合成图数据不完整");
+                m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD合成图数据不完整"));
                 return false;
             }
         }
@@ -98,7 +98,7 @@ bool ImageDataSection::readPlanes(QFile& file, QList<QByteArray>& planes)
     QByteArray packed;
     if (packedSize > left || !psd::allocateReported([&] { packed = QByteArray(packedSize, Qt::Uninitialized); })
         || file.read(packed.data(), packedSize) != packedSize) {
-        m_message = QStringLiteral("PSD行压缩数据不完整或越界");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD行压缩数据不完整或越界"));
         return false;
     }
     if (m_context && m_context->cancelLoad.load())
@@ -123,7 +123,7 @@ bool ImageDataSection::readPlanes(QFile& file, QList<QByteArray>& planes)
     for (std::future<bool>& plane : decoded)
         ok = plane.get() && ok;
     if (!ok) {
-        m_message = QStringLiteral("PSD行压缩数据不完整或越界");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD行压缩数据不完整或越界"));
         return false;
     }
     return true;
@@ -140,7 +140,7 @@ bool ImageDataSection::assemble(const QList<QByteArray>& planes, QByteArray& pix
         pixels = QByteArray(count * 4, '\0');
     } catch (const std::bad_alloc&) {
         OrvEngine::resetNewHandler();
-        m_message = QStringLiteral("解析PSD过程出现异常，请稍后再试！");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "解析PSD过程出现异常，请稍后再试！"));
         return false;
     }
     OrvEngine::resetNewHandler();
@@ -158,7 +158,7 @@ bool ImageDataSection::assemble(const QList<QByteArray>& planes, QByteArray& pix
             }
             const QList<float> rgb = ColorSpaceManager::getInstance()->cmykToRgba(inks);
             if (rgb.size() != w * 4) {
-                m_message = QStringLiteral("PSD色彩转换失败");
+                m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD色彩转换失败"));
                 return false;
             }
             for (qint64 x = 0; x < w; ++x) {
@@ -208,7 +208,7 @@ bool ImageDataSection::readBytes(QFile& file)
     // The image owns a copy of nothing: it shares the pixel buffer.
     QImage image(reinterpret_cast<const uchar*>(pixels.constData()), w, h, w * 4, QImage::Format_RGBA8888);
     if (image.isNull()) {
-        m_message = QStringLiteral("封面图获取失败！");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "封面图获取失败！"));
         return false;
     }
     DraftEntity* d = m_context ? m_context->draft : nullptr;
@@ -222,7 +222,7 @@ bool ImageDataSection::readBytes(QFile& file)
         image.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
     if (m_layerSection && m_layerSection->layers().isEmpty()) {
         if (!m_layerSection->writeBitmapToLayer(nullptr, QString(), image, pixels, w, h, 0, 0, 0, 0)) {
-            m_message = QStringLiteral("写入图层数据错误");
+            m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "写入图层数据错误"));
             return false;
         }
     }
@@ -244,7 +244,7 @@ bool ImageDataSection::finishCover()
         return true;
     if (m_cover.get())
         return true;
-    m_message = QStringLiteral("写入封面数据错误");
+    m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "写入封面数据错误"));
     return false;
 }
 

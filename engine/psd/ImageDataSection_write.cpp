@@ -4,11 +4,12 @@
 #include "ColorSpaceManager.h"
 #include "PsdFileLayout.h"
 #include "PsdLayerWriteBytes.h"
-#include "PsdPackBits.h"
+#include "PsdPlanePack.h"
 
 #include <QFile>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -48,41 +49,27 @@ qint64 ImageDataSection::writeBytes(QFile& file)
         pixels = inks;
     }
 
-    // The row table comes first but is known only once the rows are packed:
-    // room is left for it and it is filled in at the end.
-    const qint64 start = file.pos();
+    std::vector<psd::PlaneSource> sources;
+    for (int c = 0; c < channels; ++c)
+        sources.push_back({c < 4 ? psd::PlaneSource::Byte : psd::PlaneSource::Opaque, c});
+    const std::vector<psd::PackedPlane> planes =
+        psd::packPlanes(reinterpret_cast<const uchar*>(pixels.constData()), width, height, 4, false, sources);
+    // One row table for every plane, then their rows.
     const qint64 tableSize = qint64(channels) * height * 2;
     QByteArray head;
+    head.reserve(2 + tableSize);
     psd::appendBe16(head, 1);
-    if (file.write(head) != head.size() || file.write(QByteArray(tableSize, '\0')) != tableSize) {
-        m_message = QStringLiteral("写入目标文件失败！") + file.errorString();
-        return -1;
-    }
-    QByteArray table;
-    table.reserve(tableSize);
-    QByteArray plane(width, Qt::Uninitialized);
-    const auto* source = reinterpret_cast<const uchar*>(pixels.constData());
+    for (const psd::PackedPlane& plane : planes)
+        head += plane.table;
+    bool written = file.write(head) == head.size();
     qint64 rowBytes = 0;
-    for (int c = 0; c < channels; ++c) {
-        QByteArray packed;
-        for (int y = 0; y < height; ++y) {
-            auto* out = reinterpret_cast<uchar*>(plane.data());
-            const uchar* row = source + qint64(y) * width * 4;
-            for (int x = 0; x < width; ++x)
-                out[x] = c < 4 ? row[x * 4 + c] : uchar(255);
-            const QByteArray bytes = encodePackBitsRow(plane);
-            psd::appendBe16(table, int(bytes.size()));
-            packed += bytes;
-        }
-        if (file.write(packed) != packed.size()) {
-            m_message = QStringLiteral("写入目标文件失败！") + file.errorString();
-            return -1;
-        }
-        rowBytes += packed.size();
+    for (const psd::PackedPlane& plane : planes) {
+        for (const QByteArray& strip : plane.strips)
+            written = written && file.write(strip) == strip.size();
+        rowBytes += plane.rowBytes;
     }
-    const qint64 end = file.pos();
-    if (!file.seek(start + 2) || file.write(table) != table.size() || !file.seek(end)) {
-        m_message = QStringLiteral("写入目标文件失败！") + file.errorString();
+    if (!written) {
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "写入目标文件失败！%1")).arg(file.errorString());
         return -1;
     }
     return 2 + tableSize + rowBytes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DrawModel.pb.h"
+#include "PsdPlanePack.h"
 #include "PsdSection.h"
 
 #include <QByteArray>
@@ -154,10 +155,10 @@ public:
     // The records for an item and everything below it; the caller owns them.
     QList<PSDLayer*> collectPsdLayers(LayerOrGroupItem* item, const OrvRect& exportRect);
     PSDLayer* psdLayerForLayer(Layer* layer, const OrvRect& exportRect);
-    // Encodes one channel and appends its id and length to channelInfo.
-    bool writeChannel(bool rle, int id, QByteArray& channelInfo, QByteArray& compression,
-                      QList<QByteArray>& blocks, PSDLayer& layer, const QByteArray& bytes, int width,
-                      int height);
+    // Writes one RLE channel (its compression field, row table and rows)
+    // and appends its id and length to channelInfo; the bytes written, or
+    // -1 when the file refused them.
+    qint64 writeChannel(QFile& file, int id, const psd::PackedPlane& plane, QByteArray& channelInfo);
 
 private:
     bool readRecords(QFile& file, qint16 count, QList<LayerRecord*>& records);

@@ -33,7 +33,7 @@
 
 namespace {
 
-const QString kPsdAllocFailed = QStringLiteral("解析PSD过程出现异常，请稍后再试！");
+const QString kPsdAllocFailed = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "解析PSD过程出现异常，请稍后再试！"));
 
 bool psdLoadStopped(PaintContext* context)
 {
@@ -137,7 +137,7 @@ bool LayerMaskSection::readBytes(QFile& file)
         qint16 count = 0;
         in >> count;
         if (in.status() != QDataStream::Ok) {
-            m_message = QStringLiteral("图层数据读取错误，1");
+            m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "图层数据读取错误，1"));
             return false;
         }
         QList<LayerRecord*> records;
@@ -170,7 +170,7 @@ bool LayerMaskSection::readRecords(QFile& file, qint16 storedCount, QList<LayerR
         auto* record = new LayerRecord(m_context);
         if (!record->read(file, *m_header)) {
             delete record;
-            m_message = QStringLiteral("图层数据读取错误，%1").arg(i + 1);
+            m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "图层数据读取错误，%1")).arg(i + 1);
             return false;
         }
         records.append(record);
@@ -191,7 +191,7 @@ bool LayerMaskSection::readRecords(QFile& file, qint16 storedCount, QList<LayerR
                 },
                 QStringLiteral("LayerMaskSection.readBytes.createLayer"), true);
             if (!ran || !item) {
-                m_message = QStringLiteral("写入图层数据错误");
+                m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "写入图层数据错误"));
                 return false;
             }
             record->item = item;
@@ -199,7 +199,7 @@ bool LayerMaskSection::readRecords(QFile& file, qint16 storedCount, QList<LayerR
             m_items.append(item);
         } else if (kind == 3) {
             if (openGroups.size() >= orv::layers::kMaxGroupNesting) {
-                m_message = QStringLiteral("PSD的图层组嵌套超过%1层，无法导入").arg(orv::layers::kMaxGroupNesting);
+                m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD的图层组嵌套超过%1层，无法导入")).arg(orv::layers::kMaxGroupNesting);
                 return false;
             }
             LayerOrGroupItem* item = nullptr;
@@ -223,7 +223,7 @@ bool LayerMaskSection::readRecords(QFile& file, qint16 storedCount, QList<LayerR
                 },
                 QStringLiteral("LayerMaskSection.readBytes.createGroup"), true);
             if (!ran || !item) {
-                m_message = QStringLiteral("写入图层数据错误");
+                m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "写入图层数据错误"));
                 return false;
             }
             record->info.set_parentid(groupInfo.parentid());
@@ -234,7 +234,7 @@ bool LayerMaskSection::readRecords(QFile& file, qint16 storedCount, QList<LayerR
             m_items.append(item);
         } else if (kind == 1 || kind == 2) {
             if (openGroups.isEmpty()) {
-                m_message = QStringLiteral("图层组结构解析错误");
+                m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "图层组结构解析错误"));
                 return false;
             }
             LayerOrGroupItem* group = openGroups.takeLast();
@@ -262,7 +262,7 @@ bool LayerMaskSection::readRecords(QFile& file, qint16 storedCount, QList<LayerR
         }
     }
     if (records.isEmpty()) {
-        m_message = QStringLiteral("未找到有用图层");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "未找到有用图层"));
         return false;
     }
     return true;
@@ -273,12 +273,12 @@ bool LayerMaskSection::checkLimits(const QList<LayerRecord*>&)
     const int w = m_header->width();
     const int h = m_header->height();
     if (m_layers.size() > OrvEngine::calcMaxLayerCount(w, h)) {
-        m_message = QStringLiteral("超过了设备最大可用图层数");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "超过了设备最大可用图层数"));
         return false;
     }
     const quint64 budget = GpuHelper::maxDedicatedVideoMemory() + GpuHelper::maxSharedSystemMemory();
     if (budget != 0 && quint64(w) * quint64(h) * 4 * quint64(m_layers.size()) > budget) {
-        m_message = QStringLiteral("psd内容占用存储超过设备显存上限");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "psd内容占用存储超过设备显存上限"));
         return false;
     }
     return true;
@@ -416,7 +416,7 @@ bool LayerMaskSection::readChannelData(QFile& file, LayerRecord& record)
         else if (channel.id == -3)
             slot = colourChannels + 2;
         if (slot < 0) {
-            m_message = QStringLiteral("PSD图层通道索引异常");
+            m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD图层通道索引异常"));
             return false;
         }
         qint64 w = 0, h = 0;
@@ -431,11 +431,11 @@ bool LayerMaskSection::readChannelData(QFile& file, LayerRecord& record)
             h = qint64(record.bottom) - record.top;
         }
         if (w < 0 || h < 0) {
-            m_message = QStringLiteral("psd图层内容解析错误, 建议联系Orvina官方解决");
+            m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "psd图层内容解析错误, 建议联系Orvina官方解决"));
             return false;
         }
         if (w * h > psd::kMaxLayerExtent) {
-            m_message = QStringLiteral("PSD图层尺寸过大");
+            m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD图层尺寸过大"));
             return false;
         }
         const qint64 start = file.pos();
@@ -443,7 +443,7 @@ bool LayerMaskSection::readChannelData(QFile& file, LayerRecord& record)
         quint16 compression = 0;
         in >> compression;
         if (in.status() != QDataStream::Ok) {
-            m_message = QStringLiteral("PSD图层数据不完整");
+            m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD图层数据不完整"));
             return false;
         }
         const qint64 n = w * h;
@@ -452,11 +452,11 @@ bool LayerMaskSection::readChannelData(QFile& file, LayerRecord& record)
         // 128 pixels.
         const qint64 available = qMin<qint64>(channel.length, file.size() - start) - 2;
         if (compression == 0 && n > available) {
-            m_message = QStringLiteral("PSD图层数据不完整");
+            m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD图层数据不完整"));
             return false;
         }
         if (compression == 1 && n > 0 && 2 * h + h * 2 * ((w + 127) / 128) > available) {
-            m_message = QStringLiteral("PSD行压缩数据不完整或越界");
+            m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD行压缩数据不完整或越界"));
             return false;
         }
         channel.slot = slot;
@@ -475,8 +475,8 @@ bool LayerMaskSection::readChannelData(QFile& file, LayerRecord& record)
                 return false;
             }
             if (in.readRawData(channel.data.data(), int(available)) != available) {
-                m_message = compression == 1 ? QStringLiteral("PSD行压缩数据不完整或越界")
-                                             : QStringLiteral("PSD图层数据不完整");
+                m_message = compression == 1 ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD行压缩数据不完整或越界"))
+                                             : QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD图层数据不完整"));
                 return false;
             }
         }
@@ -521,7 +521,7 @@ bool LayerMaskSection::decodePlanes(LayerRecord& record, const QList<int>& onlyS
             for (qint64 r = 0; r < h; ++r) {
                 const int count = (counts[2 * r] << 8) | counts[2 * r + 1];
                 if (at + count > packed.size() || !decodePackBitsRow(packed, int(at), count, buffer, r * w, int(w))) {
-                    record.failure = QStringLiteral("PSD行压缩数据不完整或越界");
+                    record.failure = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD行压缩数据不完整或越界"));
                     return false;
                 }
                 at += count;
@@ -548,7 +548,7 @@ bool LayerMaskSection::buildLayerBlock(LayerRecord& record, QByteArray& block, i
         if (undecoded(s))
             continue;
         if (record.planes.size() <= s || record.planes[s].size() < n) {
-            record.failure = QStringLiteral("PSD图层颜色通道数据不完整");
+            record.failure = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD图层颜色通道数据不完整"));
             return false;
         }
     }
@@ -595,7 +595,7 @@ bool LayerMaskSection::buildLayerBlock(LayerRecord& record, QByteArray& block, i
             }
             const QList<float> rgb = ColorSpaceManager::getInstance()->cmykToRgba(inks);
             if (rgb.size() != qint64(cw) * 4) {
-                record.failure = QStringLiteral("PSD色彩转换失败");
+                record.failure = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD色彩转换失败"));
                 return false;
             }
             for (int x = 0; x < cw; ++x) {
@@ -640,16 +640,16 @@ void LayerMaskSection::markUndecoded(LayerRecord& record, int channelId, int slo
     const int colours = m_header->isCmyk() ? 4 : 3;
     QString what;
     if (channelId == -1)
-        what = QStringLiteral("透明度");
+        what = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "透明度"));
     else if (channelId == -2)
-        what = QStringLiteral("蒙版");
+        what = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "蒙版"));
     else if (channelId >= 0 && channelId < colours)
-        what = m_header->isCmyk() ? QStringList{QStringLiteral("青色"), QStringLiteral("洋红"), QStringLiteral("黄色"),
-                                                QStringLiteral("黑色")}[channelId]
-                                  : QStringList{QStringLiteral("红色"), QStringLiteral("绿色"), QStringLiteral("蓝色")}[channelId];
+        what = m_header->isCmyk() ? QStringList{QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "青色")), QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "洋红")), QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "黄色")),
+                                                QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "黑色"))}[channelId]
+                                  : QStringList{QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "红色")), QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "绿色")), QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "蓝色"))}[channelId];
     if (what.isEmpty())
         return;
-    record.losses.append(QStringLiteral("PSD图层“%1”的%2通道无法读取，已按空白导入")
+    record.losses.append(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD图层“%1”的%2通道无法读取，已按空白导入"))
                              .arg(QString::fromStdString(record.info.name()), what));
 }
 

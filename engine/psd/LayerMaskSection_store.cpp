@@ -164,13 +164,13 @@ bool LayerMaskSection::storeLayerBlock(LayerRecord& record, const QString& id, c
     strip.height = ch;
     job.strips.push_back(PackedStrip::start(std::move(strip), RGBA8, false, m_buffers));
     if (!writeLayerFile(job).written) {
-        record.failure = QStringLiteral("写入图层数据错误");
+        record.failure = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "写入图层数据错误"));
         return false;
     }
     // The history's copy of the picture placed: the same file.
     const QString name = psdHexUuid();
     if (!QFile::copy(job.path, QDir(m_photosDir).filePath(name))) {
-        record.failure = QStringLiteral("写入图层数据错误");
+        record.failure = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "写入图层数据错误"));
         return false;
     }
     record.photoName = name;

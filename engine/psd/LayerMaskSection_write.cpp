@@ -27,11 +27,11 @@
 
 namespace {
 
-const QString kPsdExportLayerReadFailed = QStringLiteral("读取PSD图层数据失败");
-const QString kPsdExportMaskReadFailed = QStringLiteral("读取PSD蒙版数据失败");
-const QString kPsdExportColourFailed = QStringLiteral("PSD色彩转换失败");
+const QString kPsdExportLayerReadFailed = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "读取PSD图层数据失败"));
+const QString kPsdExportMaskReadFailed = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "读取PSD蒙版数据失败"));
+const QString kPsdExportColourFailed = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD色彩转换失败"));
 const QString kPsdExportDividerName = QStringLiteral("</Layer group>");
-const QString kPsdExportWriteFailed = QStringLiteral("写入目标文件失败！");
+const QString kPsdExportWriteFailed = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "写入目标文件失败！"));
 
 bool psdExportIsClipped(int clipMaskType)
 {
@@ -73,8 +73,13 @@ bool psdExportWriteAll(QFile& file, const QByteArray& bytes)
 PSDLayer* LayerMaskSection::psdLayerForLayer(Layer* layer, const OrvRect& exportRect)
 {
     PSDLayer* record = PSDLayer::fromLayer(m_context, layer, exportRect).release();
-    if (layer)
+    if (layer) {
         record->name = layer->getDisplayName();
+        // Pixels outside what the layer holds are transparent: a record of
+        // its content alone reads the same and costs a fraction of a whole
+        // canvas's read-back and coding on a large canvas of small layers.
+        record->fitToContent();
+    }
     return record;
 }
 
@@ -106,40 +111,20 @@ QList<PSDLayer*> LayerMaskSection::collectPsdLayers(LayerOrGroupItem* item, cons
     return out;
 }
 
-bool LayerMaskSection::writeChannel(bool rle, int id, QByteArray& channelInfo, QByteArray& compression,
-                                    QList<QByteArray>& blocks, PSDLayer&, const QByteArray& bytes, int width,
-                                    int height)
+qint64 LayerMaskSection::writeChannel(QFile& file, int id, const psd::PackedPlane& plane, QByteArray& channelInfo)
 {
-    if (width < 0 || height < 0 || bytes.size() < qint64(width) * height)
-        return false;
-    compression.clear();
-    psd::appendBe16(compression, rle ? 1 : 0);
-    qint64 length = compression.size();
-    // The plane's rows run bottom-up; the file wants the top row first.
-    const auto* plane = reinterpret_cast<const uchar*>(bytes.constData());
-    if (rle) {
-        QByteArray table;
-        QByteArray rows;
-        table.reserve(qsizetype(height) * 2);
-        for (int r = height - 1; r >= 0; --r) {
-            const QByteArray packed = encodePackBitsRow(plane + qsizetype(r) * width, width);
-            psd::appendBe16(table, int(packed.size()));
-            rows += packed;
-        }
-        length += table.size() + rows.size();
-        blocks.append(table);
-        blocks.append(rows);
-    } else {
-        QByteArray rows;
-        rows.reserve(qsizetype(width) * height);
-        for (int r = height - 1; r >= 0; --r)
-            rows.append(reinterpret_cast<const char*>(plane + qsizetype(r) * width), width);
-        length += rows.size();
-        blocks.append(rows);
+    QByteArray compression;
+    psd::appendBe16(compression, 1);
+    if (!psdExportWriteAll(file, compression) || !psdExportWriteAll(file, plane.table))
+        return -1;
+    for (const QByteArray& strip : plane.strips) {
+        if (!psdExportWriteAll(file, strip))
+            return -1;
     }
+    const qint64 length = compression.size() + plane.table.size() + plane.rowBytes;
     psd::appendBe16(channelInfo, id);
     psd::appendBe32(channelInfo, qint32(length));
-    return true;
+    return length;
 }
 
 qint64 LayerMaskSection::writeBytes(QFile& file)
@@ -157,6 +142,7 @@ qint64 LayerMaskSection::writeBytes(QFile& file)
     // The tree is the render thread's; the records are built there.
     PsdExportRecordList list;
     bool collected = false;
+    OrvRect exportArea;
     const bool ran = context->runOnGLThreadAndWait([&] {
         LayerManager* manager = context->layerManager;
         const LayerCanvasState state = manager->canvasState ? manager->canvasState() : LayerCanvasState{};
@@ -165,6 +151,7 @@ qint64 LayerMaskSection::writeBytes(QFile& file)
         const int left = (draftWidth - m_docWidth) / 2;
         const int top = (draftHeight - m_docHeight) / 2;
         const OrvRect exportRect(float(left), float(top), float(left + m_docWidth), float(top + m_docHeight));
+        exportArea = exportRect;
         if (facts.backgroundShown)
             list.records.append(PSDLayer::createBackground(context, exportRect, facts.backgroundArgb).release());
         if (LayerOrGroupItem* root = manager->getRootItem(state.canvasKey)) {
@@ -198,8 +185,10 @@ qint64 LayerMaskSection::writeBytes(QFile& file)
         context->showProgress(i * 10 / n + 30);
         const PSDLayer& record = *records[i];
         psd::PsdRecordHeader header;
-        header.width = m_docWidth;
-        header.height = m_docHeight;
+        header.left = int(record.rect.left - exportArea.left);
+        header.top = int(record.rect.top - exportArea.top);
+        header.width = record.width;
+        header.height = record.height;
         header.channelCount = channelsPerRecord + (record.hasMask() ? 1 : 0);
         const bool folder = record.dividerType == PSDLayer::kDividerOpenFolder
             || record.dividerType == PSDLayer::kDividerClosedFolder;
@@ -224,7 +213,6 @@ qint64 LayerMaskSection::writeBytes(QFile& file)
         return -1;
     }
     qint64 layerInfoLength = recordsSize;
-    QByteArray plane(qsizetype(m_docWidth) * m_docHeight, Qt::Uninitialized);
     if (cmyk)
         colours->setColorSpace(facts.colorSpace);
 
@@ -252,40 +240,32 @@ qint64 LayerMaskSection::writeBytes(QFile& file)
                 return -1;
             }
         }
-        if (plane.size() < area)
-            plane.resize(area);
         QByteArray channelInfo;
-        const auto* rgba = reinterpret_cast<const uchar*>(pixels.constData());
-        const auto* ink = reinterpret_cast<const uchar*>(inks.constData());
-        auto* out = reinterpret_cast<uchar*>(plane.data());
+        std::vector<psd::PlaneSource> sources;
+        for (int j = 0; j < colourChannels; ++j)
+            sources.push_back({cmyk ? psd::PlaneSource::InvertedByte : psd::PlaneSource::Byte, j});
+        sources.push_back({psd::PlaneSource::Byte, 3});
+        // The alpha comes from the straight pixels, the colour from the inks
+        // in CMYK: two passes over the two buffers then.
+        std::vector<psd::PackedPlane> planes;
+        if (cmyk) {
+            planes = psd::packPlanes(reinterpret_cast<const uchar*>(inks.constData()), record.width, record.height,
+                                     4, true, {sources.begin(), sources.end() - 1});
+            planes.push_back(std::move(psd::packPlanes(reinterpret_cast<const uchar*>(pixels.constData()),
+                                                       record.width, record.height, 4, true, {sources.back()})
+                                           .front()));
+        } else {
+            planes = psd::packPlanes(reinterpret_cast<const uchar*>(pixels.constData()), record.width, record.height,
+                                     4, true, sources);
+        }
         for (int j = 0; j < channelsPerRecord; ++j) {
             const bool alpha = j == channelsPerRecord - 1;
-            if (alpha) {
-                for (qint64 p = 0; p < area; ++p)
-                    out[p] = rgba[p * 4 + 3];
-            } else if (cmyk) {
-                for (qint64 p = 0; p < area; ++p)
-                    out[p] = uchar(255 - ink[p * 4 + j]);
-            } else {
-                for (qint64 p = 0; p < area; ++p)
-                    out[p] = rgba[p * 4 + j];
-            }
-            QByteArray compression;
-            QList<QByteArray> blocks;
-            writeChannel(true, alpha ? -1 : j, channelInfo, compression, blocks, record, plane, record.width,
-                         record.height);
-            if (!psdExportWriteAll(file, compression)) {
+            const qint64 written = writeChannel(file, alpha ? -1 : j, planes[size_t(j)], channelInfo);
+            if (written < 0) {
                 m_message = kPsdExportWriteFailed + file.errorString();
                 return -1;
             }
-            layerInfoLength += compression.size();
-            for (const QByteArray& block : blocks) {
-                if (!psdExportWriteAll(file, block)) {
-                    m_message = kPsdExportWriteFailed + file.errorString();
-                    return -1;
-                }
-                layerInfoLength += block.size();
-            }
+            layerInfoLength += written;
         }
         if (record.hasMask()) {
             qint64 maskSize = 0;
@@ -299,20 +279,14 @@ qint64 LayerMaskSection::writeBytes(QFile& file)
                 m_message = kPsdExportMaskReadFailed;
                 return -1;
             }
-            const QByteArray maskBytes = maskArea > 0 ? QByteArray(maskBlock, qsizetype(maskArea)) : QByteArray();
-            QByteArray compression;
-            QList<QByteArray> blocks;
-            writeChannel(true, -2, channelInfo, compression, blocks, record, maskBytes, maskWidth, maskHeight);
-            bool written = psdExportWriteAll(file, compression);
-            for (const QByteArray& block : blocks)
-                written = written && psdExportWriteAll(file, block);
-            if (!written) {
+            const std::vector<psd::PackedPlane> mask = psd::packPlanes(
+                reinterpret_cast<const uchar*>(maskBlock), maskWidth, maskHeight, 1, true, {{psd::PlaneSource::Byte, 0}});
+            const qint64 written = writeChannel(file, -2, mask.front(), channelInfo);
+            if (written < 0) {
                 m_message = kPsdExportWriteFailed + file.errorString();
                 return -1;
             }
-            layerInfoLength += compression.size();
-            for (const QByteArray& block : blocks)
-                layerInfoLength += block.size();
+            layerInfoLength += written;
         }
         QByteArray& block = recordBlocks[i];
         std::memcpy(block.data() + channelInfoOffsets[i], channelInfo.constData(), size_t(channelInfo.size()));

@@ -61,6 +61,25 @@ std::unique_ptr<PSDLayer> PSDLayer::createGroupRecord(PaintContext* context, int
     return record;
 }
 
+void PSDLayer::fitToContent()
+{
+    const OrvCanvas* canvas = layer ? layer->getCanvas(false) : nullptr;
+    if (!canvas)
+        return;
+    // An empty rectangle says nothing sure of the pixels (a canvas may not
+    // have worked its content out yet): the whole area is written then.
+    const OrvRect& content = canvas->contentRect;
+    if (content.isEmpty())
+        return;
+    const float left = std::max(rect.left, std::floor(content.left));
+    const float top = std::max(rect.top, std::floor(content.top));
+    const float right = std::min(rect.right, std::ceil(content.right));
+    const float bottom = std::min(rect.bottom, std::ceil(content.bottom));
+    if (right <= left || bottom <= top)
+        return;
+    setRect(OrvRect(left, top, right, bottom));
+}
+
 int PSDLayer::blendMode() const
 {
     if (layer)
@@ -134,6 +153,14 @@ QByteArray PSDLayer::getTextureData(OrvCanvas* scratch) const
         OrvCanvas* canvas = source->getCanvas(false);
         if (!OrvCanvas::usable(canvas) || !OrvCanvas::usable(scratch))
             return;
+        // A canvas of the draft's size in the usual format is read as it
+        // is, in the row order wanted, without a draw through the scratch.
+        if (canvas->format() == RGBA8 && canvas->width() == scratch->width() && canvas->height() == scratch->height()) {
+            bytes.resize(stride * rows);
+            if (!canvas->getRectData(bytes.data(), bytes.size(), &area))
+                bytes.clear();
+            return;
+        }
         const QByteArray topDown = canvas->readRectAsRgba8(area, *scratch);
         if (topDown.size() != stride * rows)
             return;

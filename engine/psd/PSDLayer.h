@@ -54,6 +54,9 @@ public:
     char* getLayerMaskTextureData_PC_MemBuffer(qint64& size) const;
 
     void setRect(const OrvRect& value);
+    // Render thread: the rectangle narrowed to the layer's content, in
+    // whole pixels; unchanged when the content is unknown or outside it.
+    void fitToContent();
 
     PaintContext* context = nullptr;
     int height = 0;

@@ -51,35 +51,35 @@ bool HeaderSection::readBytes(QFile& file)
 bool HeaderSection::validate()
 {
     if (m_signature != QLatin1String("8BPS")) {
-        m_message = QStringLiteral("无效的PSD格式文件");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "无效的PSD格式文件"));
         return false;
     }
     if (m_version != 1) {
-        m_message = QStringLiteral("不支持的版本");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不支持的版本"));
         return false;
     }
     // Grey, bitmap, indexed and duotone files carry fewer channels: they
     // are refused for their mode, before their channels are counted.
     if (m_colorMode != psd::kColorModeRgb && m_colorMode != psd::kColorModeCmyk) {
-        m_message = QStringLiteral("不支持的颜色模式");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不支持的颜色模式"));
         return false;
     }
     if (m_channels < 3 || m_channels > 56 || (m_colorMode == psd::kColorModeCmyk && m_channels < 4)) {
-        m_message = QStringLiteral("无效的通道数");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "无效的通道数"));
         return false;
     }
     const int minSide = OrvEngine::getMinCanvasWidth();
     const int maxSide = OrvEngine::getMaxCanvasHeight();
     if (m_width < minSide || m_width > maxSide) {
-        m_message = QStringLiteral("不支持的画布宽度");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不支持的画布宽度"));
         return false;
     }
     if (m_height < minSide || m_height > maxSide) {
-        m_message = QStringLiteral("不支持的画布高度");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不支持的画布高度"));
         return false;
     }
     if (m_depth != 8) {
-        m_message = QStringLiteral("不支持的通道深度");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不支持的通道深度"));
         return false;
     }
     return true;
@@ -110,7 +110,7 @@ bool ColorModeSection::readBytes(QFile& file)
     qint32 length = 0;
     in >> length;
     if (length > 0) {
-        m_message = QStringLiteral("不支持的颜色模式");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不支持的颜色模式"));
         return false;
     }
     return true;
@@ -127,7 +127,7 @@ bool ResourceBlock::read(QFile& file)
 {
     signature = readPsdSignature(file);
     if (signature != QLatin1String("8BIM")) {
-        message = QStringLiteral("Resource Block 签名错误！");
+        message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "Resource Block 签名错误！"));
         return false;
     }
     QDataStream in(&file);

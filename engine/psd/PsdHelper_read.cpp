@@ -56,17 +56,17 @@ bool PsdHelper::read()
     PaintContext* c = m_context;
     DraftEntity* d = c ? c->draft : nullptr;
     if (!d) {
-        m_message = QStringLiteral("草稿文件写入失败");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "草稿文件写入失败"));
         return false;
     }
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_message = QStringLiteral("读取目标文件失败！") + file.errorString();
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "读取目标文件失败！%1")).arg(file.errorString());
         qCWarning(lcOrvPsd) << m_message << m_path;
         return false;
     }
     if (file.size() > kPsdMaxFileBytes) {
-        m_message = QStringLiteral("PSD文件太大，读取失败！");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "PSD文件太大，读取失败！"));
         qCWarning(lcOrvPsd) << m_message << m_path;
         return false;
     }
@@ -238,7 +238,7 @@ bool PsdHelper::read()
         return false;
     }
     if (saved != 0) {
-        m_message = QStringLiteral("草稿文件写入失败");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "草稿文件写入失败"));
         return false;
     }
     colourSpace.keep();

@@ -44,7 +44,7 @@ bool PsdHelper::write(int flag, QImage& composite, OrvCanvas* scratch)
 {
     DraftEntity* draft = m_context ? m_context->draft : nullptr;
     if (!draft) {
-        m_message = QStringLiteral("未加载草稿");
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "未加载草稿"));
         return false;
     }
     const PsdExportDraftRecord record = psdExportDraftRecord(draft);
@@ -53,12 +53,12 @@ bool PsdHelper::write(int flag, QImage& composite, OrvCanvas* scratch)
 
     QFile file(m_path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
-        m_message = QStringLiteral("创建目标文件失败！") + file.errorString();
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "创建目标文件失败！%1")).arg(file.errorString());
         qCWarning(lcOrvPsd) << m_message << m_path;
         return false;
     }
     const auto writeFailed = [this, &file] {
-        m_message = QStringLiteral("写入目标文件失败！") + file.errorString();
+        m_message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "写入目标文件失败！%1")).arg(file.errorString());
         qCWarning(lcOrvPsd) << m_message << m_path;
         return false;
     };

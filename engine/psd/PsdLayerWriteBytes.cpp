@@ -1,8 +1,11 @@
 #include "PsdLayerWriteBytes.h"
 
+#include "LayerFilePool.h"
+
 #include <QTextCodec>
 
 #include <cmath>
+#include <vector>
 
 namespace psd {
 
@@ -82,10 +85,10 @@ QByteArray sectionDividerBlock(int dividerType, const QByteArray& blendKey)
 QByteArray psdLayerRecordBytes(const PsdRecordHeader& header, int* channelInfoOffset)
 {
     QByteArray record;
-    appendBe32(record, 0);
-    appendBe32(record, 0);
-    appendBe32(record, header.height);
-    appendBe32(record, header.width);
+    appendBe32(record, header.top);
+    appendBe32(record, header.left);
+    appendBe32(record, header.top + header.height);
+    appendBe32(record, header.left + header.width);
     appendBe16(record, header.channelCount);
     if (channelInfoOffset)
         *channelInfoOffset = int(record.size());
@@ -127,19 +130,32 @@ QByteArray psdLayerRecordBytes(const PsdRecordHeader& header, int* channelInfoOf
 
 void unpremultiplyRgba(QByteArray& rgba)
 {
-    auto* p = reinterpret_cast<uchar*>(rgba.data());
+    // Every colour of every alpha, rounded to nearest: a division a byte
+    // costs more than the rest of the export's work on a pixel.
+    static const std::vector<uchar> table = [] {
+        std::vector<uchar> t(256 * 256);
+        for (uint a = 1; a < 256; ++a)
+            for (uint c = 0; c < 256; ++c)
+                t[a * 256 + c] = uchar(qMin(255u, (c * 255u + a / 2) / a));
+        return t;
+    }();
+    auto* bytes = reinterpret_cast<uchar*>(rgba.data());
     const qsizetype pixels = rgba.size() / 4;
-    for (qsizetype i = 0; i < pixels; ++i, p += 4) {
-        const uint a = p[3];
-        if (a == 255)
-            continue;
-        if (a == 0) {
-            p[0] = p[1] = p[2] = 0;
-            continue;
+    constexpr qsizetype kChunk = 1 << 18;
+    const int chunks = int((pixels + kChunk - 1) / kChunk);
+    runOnLayerFilePool(chunks, [&](int chunk) {
+        uchar* p = bytes + qsizetype(chunk) * kChunk * 4;
+        const qsizetype end = qMin(pixels, qsizetype(chunk + 1) * kChunk);
+        for (qsizetype i = qsizetype(chunk) * kChunk; i < end; ++i, p += 4) {
+            const uint a = p[3];
+            if (a == 255)
+                continue;
+            const uchar* row = table.data() + a * 256;
+            p[0] = row[p[0]];
+            p[1] = row[p[1]];
+            p[2] = row[p[2]];
         }
-        for (int c = 0; c < 3; ++c)
-            p[c] = uchar(qMin(255u, (uint(p[c]) * 255u + a / 2) / a));
-    }
+    });
 }
 
 } // namespace psd

@@ -15,7 +15,11 @@ void appendBe32(QByteArray& out, qint32 value);
 
 // What one layer record says about its layer.
 struct PsdRecordHeader {
-    int width = 0;  // the record's rectangle is 0, 0, height, width
+    // The record's rectangle in the document: top, left, top + height,
+    // left + width.
+    int left = 0;
+    int top = 0;
+    int width = 0;
     int height = 0;
     int channelCount = 0;
     QByteArray blendKey = "norm";

@@ -1,6 +1,7 @@
 #include "PsdPackBits.h"
 
 #include <algorithm>
+#include <cstring>
 
 bool decodePackBitsRow(const uchar* src, qint64 srcSize, qint64 srcOffset, qint64 srcLength,
                        uchar* dst, qint64 dstSize, qint64 dstOffset, qint64 dstLength)
@@ -47,68 +48,79 @@ bool decodePackBitsRow(const QByteArray& src, qint64 srcOffset, qint64 srcLength
                              dstLength);
 }
 
-namespace {
-
-void flushPackBitsLiteral(QByteArray& out, QByteArray& literal)
+qint64 packBitsRowBound(qint64 size)
 {
-    if (literal.isEmpty())
-        return;
-    out.append(static_cast<char>(literal.size() - 1));
-    out.append(literal);
-    literal.clear();
+    // A two-byte run and a one-byte literal, repeated, code 3 bytes to 4.
+    return size <= 0 ? 0 : size + (size + 1) / 2 + 2;
 }
 
-} // namespace
-
-QByteArray encodePackBitsRow(const uchar* row, qint64 size)
+qint64 encodePackBitsRowInto(const uchar* row, qint64 size, uchar* out)
 {
-    QByteArray out;
     if (size <= 0)
-        return out;
+        return 0;
+    uchar* o = out;
     if (size == 1) {
-        out.append('\0');
-        out.append(static_cast<char>(row[0]));
-        return out;
+        *o++ = 0;
+        *o++ = row[0];
+        return o - out;
     }
-    out.reserve(size + size / 128 + 2);
-    QByteArray literal;
-    literal.reserve(128);
+    // Literal bytes are always a run of the row itself: they are copied from
+    // it when flushed.
+    qint64 literalStart = 0;
+    int literal = 0;
+    const auto flushLiteral = [&] {
+        if (literal == 0)
+            return;
+        *o++ = uchar(literal - 1);
+        std::memcpy(o, row + literalStart, size_t(literal));
+        o += literal;
+        literal = 0;
+    };
     bool inRun = false;
     int count = 0;
     for (qint64 i = 0; i + 1 < size; ++i) {
-        const char byte = static_cast<char>(row[i]);
         if (row[i] == row[i + 1]) {
             if (!inRun) {
-                flushPackBitsLiteral(out, literal);
+                flushLiteral();
                 inRun = true;
                 count = 1;
             } else {
                 if (count == 127) {
-                    out.append(static_cast<char>(0x82));
-                    out.append(byte);
+                    *o++ = 0x82;
+                    *o++ = row[i];
                     count = 0;
                 }
                 ++count;
             }
         } else if (inRun) {
-            out.append(static_cast<char>(-count));
-            out.append(byte);
+            *o++ = uchar(-count);
+            *o++ = row[i];
             inRun = false;
             count = 0;
         } else {
-            if (literal.size() == 127)
-                flushPackBitsLiteral(out, literal);
-            literal.append(byte);
+            if (literal == 127)
+                flushLiteral();
+            if (literal == 0)
+                literalStart = i;
+            ++literal;
         }
     }
-    const char last = static_cast<char>(row[size - 1]);
     if (inRun) {
-        out.append(static_cast<char>(-count));
-        out.append(last);
+        *o++ = uchar(-count);
+        *o++ = row[size - 1];
     } else {
-        literal.append(last);
-        flushPackBitsLiteral(out, literal);
+        if (literal == 0)
+            literalStart = size - 1;
+        ++literal;
+        flushLiteral();
     }
+    return o - out;
+}
+
+QByteArray encodePackBitsRow(const uchar* row, qint64 size)
+{
+    QByteArray out(packBitsRowBound(size), Qt::Uninitialized);
+    out.truncate(encodePackBitsRowInto(row, size, reinterpret_cast<uchar*>(out.data())));
     return out;
 }
 

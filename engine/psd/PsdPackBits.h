@@ -17,3 +17,8 @@ bool decodePackBitsRow(const uchar* src, qint64 srcSize, qint64 srcOffset, qint6
 // Compresses one row; an empty row gives no bytes.
 QByteArray encodePackBitsRow(const QByteArray& row);
 QByteArray encodePackBitsRow(const uchar* row, qint64 size);
+// The most bytes a row of size bytes codes to.
+qint64 packBitsRowBound(qint64 size);
+// Codes the row into out, which holds packBitsRowBound(size) bytes; the
+// count of bytes written.
+qint64 encodePackBitsRowInto(const uchar* row, qint64 size, uchar* out);

@@ -6,6 +6,7 @@ import orvina 1.0
 import "../product"
 import "../product/UploadSources.js" as Sources
 import "../home"
+import "qrc:/js/Shown.js" as Shown
 
 // The cloud desk: the signed-in person's brushes, pictures and templates on
 // the server, in folders. Lists, searches, makes, renames, moves and deletes
@@ -73,7 +74,7 @@ KitWindow {
     onSignedInChanged: if (signedIn) reload()
 
     function say(text, isError) {
-        message = text
+        message = Shown.text(text)
         messageIsError = isError
     }
     function fail(text) { say(text, true) }

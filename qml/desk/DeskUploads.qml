@@ -1,5 +1,6 @@
 import QtQuick
 import orvina 1.0
+import "qrc:/js/Shown.js" as Shown
 
 // Uploads into a desk folder through the program's upload manager:
 // pictures from the disk, brushes of the library (painting or leaf
@@ -69,18 +70,18 @@ QtObject {
                 return
             uploads.failures += 1
             if (uploads.firstError.length === 0)
-                uploads.firstError = text
+                uploads.firstError = Shown.text(text)
         }
         function onSpaceNotEnough(msg) {
             if (uploads.mine)
-                uploads.firstError = msg
+                uploads.firstError = Shown.text(msg)
         }
         function onRefused(reason) {
             if (!uploads.mine)
                 return
             uploads.mine = false
             uploads.running(false)
-            uploads.report(reason, true)
+            uploads.report(Shown.text(reason), true)
         }
         function onFinish(successCount, totalCount) {
             if (!uploads.mine)

@@ -5,6 +5,7 @@ import OrvKit
 import orvina 1.0
 import "panels"
 import "../component"
+import "qrc:/js/Shown.js" as Shown
 import "../settings"
 import "../product"
 
@@ -169,7 +170,7 @@ KitWindow {
         progressPercent = -1
         if (!success) {
             draftOpen = false
-            failAndGoHome(error && error.length > 0 ? qsTr("The draft could not be opened.") + "\n" + error
+            failAndGoHome(error && error.length > 0 ? qsTr("The draft could not be opened.") + "\n" + Shown.text(error)
                                                     : qsTr("The draft could not be opened."))
             return
         }
@@ -218,7 +219,7 @@ KitWindow {
         draftOpen = false
         repairOfferDialog.answered = false
         repairOfferDialog.text = qsTr("The draft could not be opened.")
-            + (error && error.length > 0 ? "\n" + error : "")
+            + (error && error.length > 0 ? "\n" + Shown.text(error) : "")
             + "\n" + qsTr("Its recorded painting process can rebuild it as a new draft beside it; the damaged draft stays as it is.")
         repairOfferDialog.open()
     }
@@ -254,7 +255,7 @@ KitWindow {
         draftOpen = false
         rescueDialog.answered = false
         rescueDialog.text = qsTr("The draft could not be opened.")
-                            + (error && error.length > 0 ? "\n" + error : "")
+                            + (error && error.length > 0 ? "\n" + Shown.text(error) : "")
                             + "\n" + qsTr("A new draft can be rescued from its layers, without its history.")
         rescueDialog.open()
     }
@@ -1116,14 +1117,14 @@ KitWindow {
                         width: parent.width - busyIndicator.width - cancelButton.width - KitTheme.unit * 6
                         anchors.verticalCenter: parent.verticalCenter
                         text: window.progressText.length > 0 && window.showsProgress
-                              ? window.progressText
+                              ? Shown.text(window.progressText)
                               : window.waitingForBrushes ? qsTr("Loading the brushes…")
                               : window.opening && window.repairingOpening ? qsTr("Repairing the draft…")
                               : window.opening ? qsTr("Opening the draft…")
                               : window.saving ? qsTr("Saving…")
                               : window.exporting ? qsTr("Exporting…")
                               : window.leaving ? qsTr("Closing the draft…")
-                              : window.waitingText
+                              : Shown.text(window.waitingText)
                         elide: Text.ElideRight
                         wrapMode: Text.NoWrap
                     }
@@ -1170,7 +1171,7 @@ KitWindow {
             function show(message) {
                 if (!message || message.length === 0)
                     return
-                text = message
+                text = Shown.text(message)
                 visible = true
                 toastTimer.restart()
             }
@@ -1265,6 +1266,7 @@ KitWindow {
             // Whether closing the message goes back to the drafts.
             property bool goHomeAfter: false
             function show(message, goHome) {
+                message = Shown.text(message)
                 text = visible && text.length > 0 && text !== message ? text + "\n" + message : message
                 goHomeAfter = goHomeAfter || goHome
                 open()
@@ -1440,9 +1442,9 @@ KitWindow {
             objectName: "confirmDialog"
             property bool answered: false
             function ask(message, okText, cancelText) {
-                text = message
-                acceptText = okText.length > 0 ? okText : qsTr("OK")
-                rejectText = cancelText.length > 0 ? cancelText : qsTr("Cancel")
+                text = Shown.text(message)
+                acceptText = okText.length > 0 ? Shown.text(okText) : qsTr("OK")
+                rejectText = cancelText.length > 0 ? Shown.text(cancelText) : qsTr("Cancel")
                 answered = false
                 open()
             }

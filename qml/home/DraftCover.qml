@@ -147,20 +147,41 @@ Item {
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         pressAndHoldInterval: 600
         property bool held: false
-        onPressed: held = false
-        onPressAndHold: (mouse) => {
-            held = true
-            tile.menuAsked(mouse.x + card.x, mouse.y + card.y)
-        }
-        onClicked: (mouse) => {
-            if (held)
-                return
-            if (mouse.button === Qt.RightButton)
-                tile.menuAsked(mouse.x + card.x, mouse.y + card.y)
+        // A press of a real mouse (not a touch's or a pen's), and one held
+        // as long: a click, taken when it ends.
+        property bool byMouse: false
+        property bool mouseHeld: false
+        function clickedBy(button) {
+            if (button === Qt.RightButton)
+                tile.menuAsked(mouseX + card.x, mouseY + card.y)
             else if (tile.selecting)
                 tile.toggled()
             else
                 tile.activated()
+        }
+        onPressed: (mouse) => {
+            held = false
+            mouseHeld = false
+            byMouse = mouse.source === Qt.MouseEventNotSynthesized
+        }
+        // A touch's or a pen's long press. A mouse has its right button, and
+        // a click a busy program takes late is no long press.
+        onPressAndHold: (mouse) => {
+            if (byMouse) {
+                mouseHeld = true
+                return
+            }
+            held = true
+            tile.menuAsked(mouse.x + card.x, mouse.y + card.y)
+        }
+        onReleased: (mouse) => {
+            if (mouseHeld && containsMouse)
+                clickedBy(mouse.button)
+            mouseHeld = false
+        }
+        onClicked: (mouse) => {
+            if (!held)
+                clickedBy(mouse.button)
         }
     }
 }

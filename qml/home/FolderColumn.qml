@@ -81,13 +81,33 @@ Rectangle {
             anchors.fill: parent
             hoverEnabled: true
             acceptedButtons: Qt.LeftButton | Qt.RightButton
-            onClicked: (mouse) => {
-                if (mouse.button === Qt.RightButton)
-                    entry.menuAsked(mouse.x, mouse.y)
+            // A press of a real mouse, and one held long: a click, taken
+            // when it ends.
+            property bool byMouse: false
+            property bool mouseHeld: false
+            function clickedBy(button, x, y) {
+                if (button === Qt.RightButton)
+                    entry.menuAsked(x, y)
                 else
                     entry.clicked()
             }
-            onPressAndHold: (mouse) => entry.menuAsked(mouse.x, mouse.y)
+            onPressed: (mouse) => {
+                mouseHeld = false
+                byMouse = mouse.source === Qt.MouseEventNotSynthesized
+            }
+            onClicked: (mouse) => clickedBy(mouse.button, mouse.x, mouse.y)
+            // A touch's or a pen's long press; a mouse has its right button.
+            onPressAndHold: (mouse) => {
+                if (byMouse)
+                    mouseHeld = true
+                else
+                    entry.menuAsked(mouse.x, mouse.y)
+            }
+            onReleased: (mouse) => {
+                if (mouseHeld && containsMouse)
+                    clickedBy(mouse.button, mouse.x, mouse.y)
+                mouseHeld = false
+            }
         }
     }
 

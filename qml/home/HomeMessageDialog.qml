@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import OrvKit
+import "qrc:/js/Shown.js" as Shown
 
 // Tells the person what happened, or asks before something that cannot be
 // undone. With an action it offers cancel and accept; without, only OK. A
@@ -18,8 +19,8 @@ HomePopup {
     width: Math.min(parent ? parent.width - KitTheme.unit * 16 : 480, KitTheme.unit * 120)
 
     function inform(title, text) {
-        dialog.title = title
-        dialog.text = text
+        dialog.title = Shown.text(title)
+        dialog.text = Shown.text(text)
         dialog.action = null
         dialog.otherAction = null
         open()

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
+import "qrc:/js/Shown.js" as Shown
 
 // Size, unit, resolution, canvas kind and paper of a new canvas. The sizes
 // the person types are in the chosen unit; what is created is in pixels.
@@ -469,7 +470,7 @@ HomePopup {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
-                text: paper.qtObject.name
+                text: Shown.text(paper.qtObject.name)
                 color: paper.chosen ? KitTheme.textColor : KitTheme.secondaryTextColor
                 font.pixelSize: dialog.captionPixelSize
             }

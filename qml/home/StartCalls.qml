@@ -1,6 +1,7 @@
 import QtQuick
 import orvina 1.0
 import "../product"
+import "qrc:/js/Shown.js" as Shown
 
 // What the main window asks the maker's server as it starts: the
 // configuration dictionary (the log level, the count of unread messages,
@@ -129,7 +130,7 @@ QtObject {
             if (!start.textLogAsked)
                 return
             start.textLogAsked = false
-            start.ended(qsTr("Orvina's logs were not sent: %1").arg(message), true)
+            start.ended(qsTr("Orvina's logs were not sent: %1").arg(Shown.text(message)), true)
         }
         onSuccessUploadUpgradeLog: {
             if (!start.upgradeLogAsked)
@@ -141,7 +142,7 @@ QtObject {
             if (!start.upgradeLogAsked)
                 return
             start.upgradeLogAsked = false
-            start.ended(qsTr("The update logs were not sent: %1").arg(message), true)
+            start.ended(qsTr("The update logs were not sent: %1").arg(Shown.text(message)), true)
         }
     }
     property Timer poll: Timer {

@@ -5,6 +5,7 @@ import OrvKit
 import orvina 1.0
 import "../home"
 import "UploadSources.js" as Sources
+import "qrc:/js/Shown.js" as Shown
 
 // The uploads a market page asks for through the page channel. Only a page
 // of the market's own site may ask, one upload at a time. The person is
@@ -137,7 +138,8 @@ Item {
         id: api
         onProgressValueChanged: if (uploads.request !== null) uploads.progressed(uploads.request.id, progressValue)
         onUploadError: (msg) => {
-            uploads.problem = msg
+            uploads.problem = Shown.text(msg)
+            // The page gets the message as the service gave it.
             uploads.end(false, [], msg)
         }
         onUploadSuccess: (data, type) => uploads.end(true, data, "")

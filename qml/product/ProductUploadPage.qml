@@ -5,6 +5,7 @@ import OrvKit
 import orvina 1.0
 import "../home"
 import "UploadSources.js" as Sources
+import "qrc:/js/Shown.js" as Shown
 
 // The person's own things for the market: cover pictures and a video of a
 // product, a brush package made of brushes of the library, or a template
@@ -41,7 +42,7 @@ Item {
         id: api
         onUploadStart: mine.problem = ""
         onUploadError: (msg) => {
-            mine.problem = msg
+            mine.problem = Shown.text(msg)
             mine.busy = false
             mine.videoPending = false
         }

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
 import "ProductRecords.js" as Records
+import "qrc:/js/Shown.js" as Shown
 
 // Publishes the open draft as a work: its cover always, the painting
 // process and, for an animation, its video when asked, into the factions,
@@ -116,7 +117,7 @@ Popup {
                 onPublishStart: panel.phase = "publishing"
                 onPublishSuccess: panel.phase = "done"
                 onPublishError: (msg) => {
-                    panel.problem = msg.length > 0 ? msg : qsTr("Publishing failed.")
+                    panel.problem = msg.length > 0 ? Shown.text(msg) : qsTr("Publishing failed.")
                     panel.phase = "form"
                 }
             }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import OrvKit
+import "qrc:/js/Shown.js" as Shown
 
 // Where the program keeps its drafts and other data, and the way to move it:
 // the chosen place is checked here, then the program closes and the next
@@ -42,7 +43,7 @@ Item {
     }
 
     function say(text) {
-        message = text
+        message = Shown.text(text)
         messageTimer.restart()
     }
 

@@ -5,6 +5,7 @@ import OrvKit
 import orvina 1.0
 import "../product"
 import "../product/ProductRecords.js" as Records
+import "qrc:/js/Shown.js" as Shown
 
 // Help: the maker's system messages, page by page, and sending Orvina's own
 // logs and the update helper's logs when something went wrong. Nothing is
@@ -60,10 +61,10 @@ Item {
         id: logs
         onStartUploadTextLog: help.textLog = { busy: true, text: qsTr("Sending the program's logs…"), isError: false }
         onSuccessUploadTextLog: help.textLog = { busy: false, text: qsTr("The program's logs were sent. Thank you."), isError: false }
-        onErrorUploadTextLog: (message) => help.textLog = { busy: false, text: qsTr("The logs were not sent: %1").arg(message), isError: true }
+        onErrorUploadTextLog: (message) => help.textLog = { busy: false, text: qsTr("The logs were not sent: %1").arg(Shown.text(message)), isError: true }
         onStartUploadUpgradeLog: help.upgradeLog = { busy: true, text: qsTr("Sending the update logs…"), isError: false }
         onSuccessUploadUpgradeLog: help.upgradeLog = { busy: false, text: qsTr("The update logs were sent. Thank you."), isError: false }
-        onErrorUploadUpgradeLog: (message) => help.upgradeLog = { busy: false, text: qsTr("The update logs were not sent: %1").arg(message), isError: true }
+        onErrorUploadUpgradeLog: (message) => help.upgradeLog = { busy: false, text: qsTr("The update logs were not sent: %1").arg(Shown.text(message)), isError: true }
     }
 
     ColumnLayout {

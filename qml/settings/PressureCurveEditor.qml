@@ -25,10 +25,13 @@ Item {
     implicitWidth: KitTheme.unit * 64
     implicitHeight: KitTheme.unit * 64
 
+    // "pressCurves" sends the table to the engine's pen pressure curve; a
+    // brush's own curve is kept as its points, so its editor names another.
+    property string tableName: "pressCurves"
+
     ChannelData {
         id: channel
-        // This name sends the table to the engine's pen pressure curve.
-        objectName: "pressCurves"
+        objectName: editor.tableName
         padding: editor.inset
         contentWidthPx: Math.max(1, editor.width - 2 * editor.inset)
         contentHeightPx: Math.max(1, editor.height - 2 * editor.inset)

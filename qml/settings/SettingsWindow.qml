@@ -8,14 +8,17 @@ import "../component"
 
 // The program's settings: the look, the pen (pressure curve, a pad to try
 // it, the tablet interface), the drawing preferences, where the data is
-// kept, and help (the maker's messages, sending logs). The home and draw screens each create one and
-// show() it.
+// kept, help (the maker's messages, sending logs) and, for an administrator,
+// the replay of a published work. The home and draw screens each create one
+// and show() it.
 KitWindow {
     id: window
 
     objectName: "settingsWindow"
-    // "appearance", "pen", "drawing", "data" or "help".
+    // "appearance", "pen", "drawing", "data", "help" or, for an
+    // administrator, "replay".
     property string page: "appearance"
+    readonly property bool isAdmin: typeof AppInfo !== "undefined" && AppInfo !== null && AppInfo.isAdmin
     // The maker's messages not read yet, as the start screen was told.
     property int unreadMessages: 0
 
@@ -239,6 +242,12 @@ KitWindow {
                         window.unreadMessages = 0
                     }
                 }
+                NavEntry {
+                    key: "replay"; icon: "time-lapse"; label: qsTr("Replay a work")
+                    visible: window.isAdmin
+                    current: window.page === key
+                    onActivated: window.page = key
+                }
                 Item { Layout.fillHeight: true }
             }
             Rectangle {
@@ -254,7 +263,7 @@ KitWindow {
             Layout.fillHeight: true
             Layout.margins: KitTheme.unit * 6
             currentIndex: window.page === "pen" ? 1 : window.page === "data" ? 2 : window.page === "help" ? 3
-                          : window.page === "drawing" ? 4 : 0
+                          : window.page === "drawing" ? 4 : window.page === "replay" && window.isAdmin ? 5 : 0
 
             // Appearance. Scrolls on a short window; drags and the wheel move it.
             Flickable {
@@ -541,6 +550,12 @@ KitWindow {
 
             SettingsDrawingPage {
                 objectName: "drawingPage"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+            }
+
+            WorkReplaySection {
+                objectName: "workReplaySection"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
             }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
 import OrvKit
+import "qrc:/js/Shown.js" as Shown
 
 // Moves data that an old version left directly in the shared data folder
 // into the program's own folder, then asks for a restart.
@@ -31,7 +32,7 @@ KitWindow {
         target: window.settings
         ignoreUnknownSignals: true
         function onTransferError(val) {
-            window.errorText = val
+            window.errorText = Shown.text(val)
             window.phase = "failed"
         }
         function onTransferSuccess() {

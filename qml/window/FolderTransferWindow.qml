@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
 import OrvKit
+import "qrc:/js/Shown.js" as Shown
 
 // Moves the data folder to the place chosen before the restart, shows how
 // far the copy is, and restarts the program once the move is done.
@@ -59,7 +60,7 @@ KitWindow {
         target: window.settings
         ignoreUnknownSignals: true
         function onTransferError(val) {
-            window.errorText = val
+            window.errorText = Shown.text(val)
             window.phase = "failed"
         }
         function onTransferSuccess() {

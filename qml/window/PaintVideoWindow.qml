@@ -4,16 +4,20 @@ import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
 import "../draw"
+import "qrc:/js/Shown.js" as Shown
 
 // The time-lapse of a draft: its recorded painting process played back on a
 // canvas of its own, with play, pause, speed and a seek bar, and its export
-// as an MP4 video. Opened with argument.draftId; the drafts come back when it
-// closes.
+// as an MP4 video. Opened with argument.draftId, or with a published work;
+// the drafts come back when it closes.
 KitWindow {
     id: window
     objectName: "PaintVideoWindow"
 
     property var draftModel: null
+    // The published work played, when it is one (argument.workId, with
+    // argument.workFolder where it was unpacked).
+    property string workId: ""
     // The engine view has started and the draft was handed to it.
     property bool opened: false
     // Share of the recorded steps played, 0..1.
@@ -57,12 +61,19 @@ KitWindow {
     function openFromArgument(arg) {
         if (draftModel !== null || leaving)
             return
-        const id = arg && arg.draftId !== undefined && arg.draftId !== null ? String(arg.draftId) : ""
-        const model = id.length > 0 ? DraftManager.getDraftById(id) : null
+        const work = arg && arg.workId !== undefined && arg.workId !== null ? String(arg.workId) : ""
+        const id = work.length > 0 ? work
+                 : arg && arg.draftId !== undefined && arg.draftId !== null ? String(arg.draftId) : ""
+        let model = id.length > 0 ? DraftManager.getDraftById(id) : null
+        // A published work unpacked into the data folder becomes a draft of
+        // its own the first time it plays.
+        if (!model && work.length > 0 && arg.workFolder)
+            model = DraftManager.createDraftFromLocal(String(arg.workFolder), null)
         if (!model) {
             messageDialog.show(qsTr("This draft cannot be found. It may have been deleted or moved."), true)
             return
         }
+        workId = work
         draftModel = model
         if (!brushesReady)
             BrushManager.initBrushDataAsync()
@@ -78,7 +89,7 @@ KitWindow {
         progress = 0
         paintView.setReplaySpeed(speeds[speedIndex])
         paintView.setReplayMode(followView)
-        paintView.openDraftForReplay(draftModel, "", true, false)
+        paintView.openDraftForReplay(draftModel, workId, workId.length === 0, false)
     }
     property bool viewReady: false
 
@@ -500,7 +511,7 @@ KitWindow {
             function show(message) {
                 if (!message || message.length === 0)
                     return
-                text = message
+                text = Shown.text(message)
                 visible = true
                 toastTimer.restart()
             }
@@ -534,6 +545,7 @@ KitWindow {
             // Whether closing the message closes the window.
             property bool closeAfter: false
             function show(message, close) {
+                message = Shown.text(message)
                 text = visible && text.length > 0 && text !== message ? text + "\n" + message : message
                 closeAfter = closeAfter || close
                 open()
@@ -554,9 +566,9 @@ KitWindow {
             objectName: "videoConfirmDialog"
             property bool answered: false
             function ask(message, okText, cancelText) {
-                text = message
-                acceptText = okText.length > 0 ? okText : qsTr("OK")
-                rejectText = cancelText.length > 0 ? cancelText : qsTr("Cancel")
+                text = Shown.text(message)
+                acceptText = okText.length > 0 ? Shown.text(okText) : qsTr("OK")
+                rejectText = cancelText.length > 0 ? Shown.text(cancelText) : qsTr("Cancel")
                 answered = false
                 open()
             }

@@ -55,7 +55,7 @@ QList<BrushModel*> BrushPackage::getBrushList(int brushType) const
 
 QString BrushRecentlyPackage::name() const
 {
-    return QStringLiteral("最近使用");
+    return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "最近使用"));
 }
 
 } // namespace orv::app

@@ -105,11 +105,11 @@ CrashController::CrashController(QObject* parent) : BaseController(parent)
     connect(&logCallable, &NetworkCallable::error, this,
             [this](int status, const QString& errorString, const QString& result) {
                 qDebug() << "崩溃日志上传失败" << status << errorString << orv::net::maskedText(result);
-                emit errorUploadLog(QStringLiteral("崩溃日志上传失败"));
+                emit errorUploadLog(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "崩溃日志上传失败")));
             });
     connect(&textLogCallable, &NetworkCallable::success, this, [this](const QString&) { emit successUploadTextLog(); });
     connect(&textLogCallable, &NetworkCallable::error, this,
-            [this](int, const QString&, const QString&) { emit errorUploadTextLog(QStringLiteral("日志上传失败")); });
+            [this](int, const QString&, const QString&) { emit errorUploadTextLog(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "日志上传失败"))); });
     connect(&upgradeLogCallable, &NetworkCallable::success, this,
             [this](const QString&) { emit successUploadUpgradeLog(); });
     connect(&upgradeLogCallable, &NetworkCallable::error, this,
@@ -247,14 +247,14 @@ QString CrashController::storeZip(const QString& zipPath, void (CrashController:
 {
     std::unique_ptr<OssManager> oss(new OssManager());
     if (!oss->initOss(kCrashRegionalEndpoint, kCrashLogOssScene)) {
-        emit(this->*error)(QStringLiteral("OSS凭证获取失败"));
+        emit(this->*error)(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "OSS凭证获取失败")));
         return {};
     }
     const QString key = uniqueArchiveKey(oss->getTargetPath(zipPath, kCrashLogKeyKind));
     qDebug() << "【uploadLog】" << zipPath;
     qDebug() << "【uploadLog】" << key;
     if (!oss->uploadFile2(zipPath, kCrashLogTagType, kCrashFeedbackBucket, key, [](quint64, qint64, qint64, void*) {})) {
-        emit(this->*error)(QStringLiteral("文件上传失败"));
+        emit(this->*error)(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "文件上传失败")));
         return {};
     }
     return key;
@@ -266,12 +266,12 @@ void CrashController::uploadLog(const QString& dumpPath)
     const QFileInfo dump(dumpPath);
     if (!dump.isFile() || dump.size() <= 0) {
         SettingsHelper::instance()->saveCrashFilePath(QString());
-        emit errorUploadLog(QStringLiteral("dump文件不存在或为空"));
+        emit errorUploadLog(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "dump文件不存在或为空")));
         return;
     }
     // Only the report the user agreed to send in the crash prompt leaves.
     if (SettingsHelper::instance()->crashUploadConsent() != dumpPath) {
-        emit errorUploadLog(QStringLiteral("用户未同意发送崩溃报告"));
+        emit errorUploadLog(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "用户未同意发送崩溃报告")));
         return;
     }
     logFuture.waitForFinished();
@@ -282,7 +282,7 @@ void CrashController::uploadLog(const QString& dumpPath)
             return;
         qDebug() << "【uploadLog】dump:" << dumpPath;
         if (!self->zipLog(dumpPath)) {
-            emit self->errorUploadLog(QStringLiteral("文件压缩失败"));
+            emit self->errorUploadLog(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "文件压缩失败")));
             return;
         }
         const QString key = self->storeZip(self->sharedLogZipPath, &CrashController::errorUploadLog);
@@ -312,11 +312,11 @@ void CrashController::uploadTextLog()
         return;
     emit startUploadTextLog();
     if (!SettingsHelper::instance()->logUploadConsent()) {
-        emit errorUploadTextLog(QStringLiteral("用户未同意上传日志"));
+        emit errorUploadTextLog(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "用户未同意上传日志")));
         return;
     }
     if (!QFileInfo(m_logDir).isDir()) {
-        emit errorUploadTextLog(QStringLiteral("log文件夹不存在"));
+        emit errorUploadTextLog(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "log文件夹不存在")));
         return;
     }
     m_textLogRunning = true;
@@ -328,7 +328,7 @@ void CrashController::uploadTextLog()
         QFileInfoList logs = QDir(self->m_logDir)
                                  .entryInfoList({QStringLiteral("*.log")}, QDir::Files | QDir::NoSymLinks, QDir::Time);
         if (logs.isEmpty()) {
-            emit self->errorUploadTextLog(QStringLiteral("没有日志文件"));
+            emit self->errorUploadTextLog(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "没有日志文件")));
             return;
         }
         if (logs.size() > kCrashNewestTextLogs)
@@ -341,7 +341,7 @@ void CrashController::uploadTextLog()
         }
         QDir().mkpath(QFileInfo(self->textLogZipPath).absolutePath());
         if (!self->m_zipper->zip(self->textLogZipPath, files, names, true)) {
-            emit self->errorUploadTextLog(QStringLiteral("文本日志压缩失败"));
+            emit self->errorUploadTextLog(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "文本日志压缩失败")));
             return;
         }
         const QString key = self->storeZip(self->textLogZipPath, &CrashController::errorUploadTextLog);
@@ -367,7 +367,7 @@ void CrashController::uploadUpgradeLog()
         return;
     emit startUploadUpgradeLog();
     if (!SettingsHelper::instance()->logUploadConsent()) {
-        emit errorUploadUpgradeLog(QStringLiteral("用户未同意上传日志"));
+        emit errorUploadUpgradeLog(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "用户未同意上传日志")));
         return;
     }
     const QString sessions = upgradeSessionsDir();

@@ -176,11 +176,11 @@ void MaterialCloudController::uploadFile(int cate, int folderId, const QString& 
     QString name = fileName;
     if (name.isEmpty()) {
         if (cate == 1)
-            name = QStringLiteral("笔刷文件");
+            name = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "笔刷文件"));
         else if (cate == 2)
-            name = QStringLiteral("图片文件");
+            name = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "图片文件"));
         else
-            name = QStringLiteral("草稿文件");
+            name = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "草稿文件"));
     }
     cloudSend(cloudChange("/api/cloud/uploadFile")
              ->addQuery(QStringLiteral("userId"), signedInUserId())

@@ -29,10 +29,10 @@ namespace orv::app {
 
 namespace {
 
-const QString kParamError = QStringLiteral("上传参数错误，请重试");
-const QString kCancelled = QStringLiteral("上传已取消");
-const QString kOssError = QStringLiteral("OSS凭证获取失败");
-const QString kKindError = QStringLiteral("不支持的上传类型，请联系开发者");
+const QString kParamError = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "上传参数错误，请重试"));
+const QString kCancelled = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "上传已取消"));
+const QString kOssError = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "OSS凭证获取失败"));
+const QString kKindError = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不支持的上传类型，请联系开发者"));
 
 } // namespace
 
@@ -244,13 +244,13 @@ void ProductController::runJob(const QJsonObject& config, int kind, const Batch&
             exported = exportDraftFile(models, path);
         }
         if (!exported) {
-            fail(brush ? QStringLiteral("画笔文件导出失败，请检查画笔数据") : QStringLiteral("草稿文件导出失败，请检查草稿数据"));
+            fail(brush ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "画笔文件导出失败，请检查画笔数据")) : QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "草稿文件导出失败，请检查草稿数据")));
             return;
         }
         const QFileInfo info(path);
         if (!info.exists() || info.size() > limitBytes) {
             qWarning() << "Brush file size exceeds limit:" << limitMb << "MB";
-            fail((brush ? QStringLiteral("文件大小超过限制，最大支持 %1MB") : QStringLiteral("草稿文件大小超过限制，最大支持 %1MB"))
+            fail((brush ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "文件大小超过限制，最大支持 %1MB")) : QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "草稿文件大小超过限制，最大支持 %1MB")))
                      .arg(limitMb));
             return;
         }
@@ -262,7 +262,7 @@ void ProductController::runJob(const QJsonObject& config, int kind, const Batch&
         if (cancelled())
             return;
         if (!ok) {
-            fail(brush ? QStringLiteral("画笔文件上传失败，请检查网络连接") : QStringLiteral("草稿文件上传失败，请检查网络连接"));
+            fail(brush ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "画笔文件上传失败，请检查网络连接")) : QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "草稿文件上传失败，请检查网络连接")));
             return;
         }
         QJsonObject entry;
@@ -287,11 +287,11 @@ void ProductController::runJob(const QJsonObject& config, int kind, const Batch&
                 return;
             const QFileInfo info(file);
             if (!info.isFile()) {
-                fail(QStringLiteral("图片文件不存在，请重新选择"));
+                fail(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "图片文件不存在，请重新选择")));
                 return;
             }
             if (info.size() > limitBytes) {
-                fail(QStringLiteral("图片大小超过限制，最大支持 %1MB").arg(limitMb));
+                fail(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "图片大小超过限制，最大支持 %1MB")).arg(limitMb));
                 return;
             }
             const product::ImagePlan plan = product::planImage(file, cfg.suffix, m_imageFilePath);
@@ -303,7 +303,7 @@ void ProductController::runJob(const QJsonObject& config, int kind, const Batch&
             if (cancelled())
                 return;
             if (!ok) {
-                fail(QStringLiteral("图片上传失败，请检查网络连接"));
+                fail(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "图片上传失败，请检查网络连接")));
                 return;
             }
             QJsonObject entry;
@@ -319,11 +319,11 @@ void ProductController::runJob(const QJsonObject& config, int kind, const Batch&
                 return;
             const QFileInfo info(file);
             if (!info.isFile()) {
-                fail(QStringLiteral("视频文件不存在，请重新选择"));
+                fail(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "视频文件不存在，请重新选择")));
                 return;
             }
             if (info.size() > limitBytes) {
-                fail(QStringLiteral("视频大小超过限制，最大支持 %1MB").arg(limitMb));
+                fail(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "视频大小超过限制，最大支持 %1MB")).arg(limitMb));
                 return;
             }
             const QString thumb = getVideoThumbnail(file);
@@ -338,7 +338,7 @@ void ProductController::runJob(const QJsonObject& config, int kind, const Batch&
             if (cancelled())
                 return;
             if (!coverOk) {
-                fail(QStringLiteral("视频封面图上传失败，请检查网络连接"));
+                fail(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "视频封面图上传失败，请检查网络连接")));
                 return;
             }
             const QString videoKey = oss->getFolderTargetPath(cfg.folderName, suffix, cfg.space);
@@ -346,7 +346,7 @@ void ProductController::runJob(const QJsonObject& config, int kind, const Batch&
             if (cancelled())
                 return;
             if (!videoOk) {
-                fail(QStringLiteral("视频上传失败，请检查网络连接"));
+                fail(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "视频上传失败，请检查网络连接")));
                 return;
             }
             QJsonObject entry;

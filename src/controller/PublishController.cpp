@@ -94,7 +94,7 @@ QJsonArray idArray(const QVariantList& ids)
     return array;
 }
 
-const QString kNetworkFailed = QStringLiteral("网络请求失败，请检查网络设置");
+const QString kNetworkFailed = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "网络请求失败，请检查网络设置"));
 
 } // namespace
 
@@ -236,7 +236,7 @@ QString PublishController::compressImage(const QString&)
     }
     if (!ok) {
         qWarning() << "Failed to save compressed image:" << target;
-        emit publishError(QStringLiteral("封面图导出失败"));
+        emit publishError(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "封面图导出失败")));
         return QString();
     }
     qDebug() << "Image compressed and saved to:" << target;
@@ -371,7 +371,7 @@ void PublishController::runJob(const WorkArgs& args)
     emitOnOwnThread([this] { emit publishStart(); });
     if (!waitForCloudUpload(args.draftId)) {
         if (!m_closing)
-            fail(QStringLiteral("云端同步未完成，请稍后再试"));
+            fail(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "云端同步未完成，请稍后再试")));
         return;
     }
 
@@ -383,13 +383,13 @@ void PublishController::runJob(const WorkArgs& args)
         return; // compressImage has told the panel
     if (!QFileInfo(cover).isFile()) {
         qWarning() << "File does not exist:" << cover;
-        fail(QStringLiteral("封面图导出失败"));
+        fail(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "封面图导出失败")));
         return;
     }
     const QImage picture(cover);
     if (picture.isNull()) {
         qWarning() << "Failed to load image:" << cover;
-        fail(QStringLiteral("封面图读取失败"));
+        fail(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "封面图读取失败")));
         return;
     }
     const int w = picture.width();
@@ -398,7 +398,7 @@ void PublishController::runJob(const WorkArgs& args)
     OssManager oss;
     if (!oss.initOss(false, 1)) {
         qWarning() << "PublishController: initOss failed";
-        fail(QStringLiteral("OSS凭证获取失败"));
+        fail(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "OSS凭证获取失败")));
         return;
     }
     // Progress is not shown while publishing.
@@ -407,7 +407,7 @@ void PublishController::runJob(const WorkArgs& args)
     qDebug() << "------------------path>" << cover;
     if (!oss.uploadFile2(cover, 23, 0, coverKey, noProgress)) {
         qWarning() << "Failed to upload image:" << coverKey;
-        fail(QStringLiteral("封面图上传失败"));
+        fail(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "封面图上传失败")));
         return;
     }
 
@@ -452,14 +452,14 @@ void PublishController::runJob(const WorkArgs& args)
             return;
         if (!writeSharedData(files)) {
             qWarning() << "Failed to write the data package:" << m_sharedDataPath;
-            fail(QStringLiteral("数据包生成失败"));
+            fail(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "数据包生成失败")));
             return;
         }
         image.insert(QStringLiteral("paintPkgSize"), QJsonValue(double(QFileInfo(m_sharedDataPath).size())));
         const QString key = oss.getTargetPath(m_sharedDataPath, 202);
         if (!oss.uploadFile2(m_sharedDataPath, 3, 0, key, noProgress)) {
             qWarning() << "Failed to upload file:" << key;
-            fail(QStringLiteral("数据包上传失败"));
+            fail(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "数据包上传失败")));
             return;
         }
         image.insert(QStringLiteral("filePath"), key);
@@ -474,7 +474,7 @@ void PublishController::runJob(const WorkArgs& args)
         const QString key = oss.getTargetPath(m_videoPath, 204);
         if (!oss.uploadFile2(m_videoPath, 3, 0, key, noProgress)) {
             qWarning() << "Failed to upload video:" << key;
-            fail(QStringLiteral("视频文件上传失败"));
+            fail(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "视频文件上传失败")));
             return;
         }
         bool hasSound = false;
@@ -533,7 +533,7 @@ void PublishController::publishReplied(const QString& result)
         return;
     }
     const QString msg = envelope.value(QStringLiteral("msg")).toString();
-    emit publishError(msg.isEmpty() ? QStringLiteral("发布失败，请稍后再试") : msg);
+    emit publishError(msg.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "发布失败，请稍后再试")) : msg);
 }
 
 } // namespace orv::app

@@ -61,7 +61,7 @@ void WorkController::startWork(const QString& zipPath, const QString& workId)
         emit self->zipStart();
         if (!isSafeWorkId(workId)) {
             qWarning() << "[Work] refused work id" << workId;
-            emit self->workError(QStringLiteral("作品编号无效"));
+            emit self->workError(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "作品编号无效")));
         } else {
             const QString target = cache + QLatin1Char('/') + workId;
             // The engine refuses archives with entries that leave the folder
@@ -75,7 +75,7 @@ void WorkController::startWork(const QString& zipPath, const QString& workId)
                 QDir dir(target);
                 if (dir.exists() && dir.isEmpty())
                     dir.removeRecursively();
-                emit self->workError(QStringLiteral("作品数据解压失败"));
+                emit self->workError(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "作品数据解压失败")));
             }
         }
         emit self->workEnd();

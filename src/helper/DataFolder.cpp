@@ -91,15 +91,15 @@ void makeRoomForFile(const QString& path)
 
 QString copyFailure(const QString& from, const QString& to, const QString& error)
 {
-    return QStringLiteral("文件复制失败: %1 -> %2, 错误: %3")
-        .arg(from, to, error.isEmpty() ? QStringLiteral("未知错误") : error);
+    return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "文件复制失败: %1 -> %2, 错误: %3"))
+        .arg(from, to, error.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "未知错误")) : error);
 }
 
 } // namespace
 
 QString cannotCreateFolderMessage(const QString& folder)
 {
-    return QStringLiteral("无法创建目录: %1（可能原因：权限不足 / 路径无效 / 磁盘只读）").arg(folder);
+    return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "无法创建目录: %1（可能原因：权限不足 / 路径无效 / 磁盘只读）")).arg(folder);
 }
 
 const QStringList& dataFolderNames()
@@ -207,12 +207,12 @@ bool DataFolderCopy::copyDataFolders(const QString& oldRoot, const QString& newR
 bool DataFolderCopy::copyFolder(const QString& source, const QString& target, bool overwrite)
 {
     if (entryType(source) != fs::file_type::directory) {
-        lastError = QStringLiteral("源目录不存在: %1").arg(source);
+        lastError = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "源目录不存在: %1")).arg(source);
         return false;
     }
     // A copy into itself would never end.
     if (isSameOrInside(target, source)) {
-        lastError = QStringLiteral("请选择当前目录之外的文件夹作为保存位置!");
+        lastError = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "请选择当前目录之外的文件夹作为保存位置!"));
         return false;
     }
     if (!QFileInfo(target).isDir() && !QDir().mkpath(target)) {
@@ -252,7 +252,7 @@ bool DataFolderCopy::copyFolder(const QString& source, const QString& target, bo
             // A file may grow while it is copied (an open log); it must not
             // come out shorter than it was.
             if (QFileInfo(to).size() < size) {
-                lastError = copyFailure(from, to, QStringLiteral("复制后文件不完整"));
+                lastError = copyFailure(from, to, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "复制后文件不完整")));
                 return false;
             }
             addCopied(size);

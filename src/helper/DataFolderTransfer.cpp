@@ -102,7 +102,7 @@ void SettingsHelper::transferFolder(const QString& newFolder)
         return;
     }
     if (isDataInWrongLocation()) {
-        emit transferError(QStringLiteral("请先完成数据修复后再迁移存储路径"));
+        emit transferError(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "请先完成数据修复后再迁移存储路径")));
         return;
     }
     m_transferFolderProgress = 0;
@@ -112,7 +112,7 @@ void SettingsHelper::transferFolder(const QString& newFolder)
     // The root itself, a place inside it, or a place around it: the copy
     // would recurse or the removal would take the copy with it.
     if (orv::app::isSameOrInside(target, source) || orv::app::isSameOrInside(source, target)) {
-        emit transferError(QStringLiteral("请选择当前目录之外的文件夹作为保存位置!"));
+        emit transferError(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "请选择当前目录之外的文件夹作为保存位置!")));
         return;
     }
 
@@ -137,7 +137,7 @@ void SettingsHelper::startFixDataLocation()
     // Only data that sits in the wrong place is moved: anything else would
     // copy stale folders over the data root in use.
     if (!isDataInWrongLocation()) {
-        emit transferError(QStringLiteral("未发现需要修复的草稿数据"));
+        emit transferError(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "未发现需要修复的草稿数据")));
         return;
     }
     DataMoves& moves = dataMoves();
@@ -198,7 +198,7 @@ void SettingsHelper::finishDataMove(const std::shared_ptr<DataMove>& move)
     // Without the new root on record the next start would use the old one.
     if (!m_bootstrapSettings || m_bootstrapSettings->status() != QSettings::NoError) {
         qWarning() << "[DataFolder] the new root could not be stored:" << bootstrapFilePath();
-        emit transferError(QStringLiteral("无法保存新的存储路径，数据仍在原位置"));
+        emit transferError(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "无法保存新的存储路径，数据仍在原位置")));
         return;
     }
     if (move->kind == DataMove::Transfer) {

@@ -138,8 +138,12 @@ bool startWebView(QLibrary& library)
 void installTranslation(QTranslator& translator)
 {
     const QString folder = translationFolder(QCoreApplication::applicationDirPath());
-    if (!loadTranslation(translator, QLocale::system().uiLanguages(), folder).isEmpty())
-        QCoreApplication::installTranslator(&translator);
+    if (loadTranslation(translator, QLocale::system().uiLanguages(), folder).isEmpty())
+        return;
+    QCoreApplication::installTranslator(&translator);
+    // Dates and numbers read as the language the screens are shown in, also
+    // where the system's formats are another's (LANGUAGE=zh_CN with LANG=C).
+    QLocale::setDefault(QLocale(translator.language()));
 }
 
 int runBenchmark(QQmlApplicationEngine& engine, const StartupSeams& s)
@@ -316,8 +320,8 @@ int runProgram(int argc, char* argv[])
     logStartFacts(tls);
 
     if (!OrvEngine::checkOpenGLSupport()) {
-        QMessageBox::critical(nullptr, QStringLiteral("启动失败"),
-                              QStringLiteral("检测到显卡驱动异常或OpenGL组件缺失。\n\n请尝试更新显卡驱动后重新启动"),
+        QMessageBox::critical(nullptr, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "启动失败")),
+                              QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "检测到显卡驱动异常或OpenGL组件缺失。\n\n请尝试更新显卡驱动后重新启动")),
                               QMessageBox::Ok);
         Log::shutdown();
         return 0;

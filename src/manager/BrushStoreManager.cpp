@@ -1019,11 +1019,11 @@ QList<BrushBlendTypeModel*> BrushManager::getBlendModelList()
             const char* type;
             const char* name;
         } rows[] = {
-            {"multiply", "正片叠底"},   {"dark", "变暗"},           {"colorBurn", "颜色加深"},
-            {"linearBurn", "线性加深"}, {"Lighten", "变亮"},        {"ColorDodge", "颜色减淡"},
-            {"Overlay", "叠加"},        {"HardMix", "实色混合"},    {"Difference", "差值"},
-            {"Subtract", "减去"},       {"Divide", "划分"},         {"linearHeight", "线性高度(旧)"},
-            {"height", "高度(旧)"},     {"linearHeightV2", "线性高度"}, {"heightV2", "高度"},
+            {"multiply", QT_TRANSLATE_NOOP("OrvTexts", "正片叠底")},   {"dark", QT_TRANSLATE_NOOP("OrvTexts", "变暗")},           {"colorBurn", QT_TRANSLATE_NOOP("OrvTexts", "颜色加深")},
+            {"linearBurn", QT_TRANSLATE_NOOP("OrvTexts", "线性加深")}, {"Lighten", QT_TRANSLATE_NOOP("OrvTexts", "变亮")},        {"ColorDodge", QT_TRANSLATE_NOOP("OrvTexts", "颜色减淡")},
+            {"Overlay", QT_TRANSLATE_NOOP("OrvTexts", "叠加")},        {"HardMix", QT_TRANSLATE_NOOP("OrvTexts", "实色混合")},    {"Difference", QT_TRANSLATE_NOOP("OrvTexts", "差值")},
+            {"Subtract", QT_TRANSLATE_NOOP("OrvTexts", "减去")},       {"Divide", QT_TRANSLATE_NOOP("OrvTexts", "划分")},         {"linearHeight", QT_TRANSLATE_NOOP("OrvTexts", "线性高度(旧)")},
+            {"height", QT_TRANSLATE_NOOP("OrvTexts", "高度(旧)")},     {"linearHeightV2", QT_TRANSLATE_NOOP("OrvTexts", "线性高度")}, {"heightV2", QT_TRANSLATE_NOOP("OrvTexts", "高度")},
         };
         int id = 0;
         for (const auto& row : rows) {
@@ -1043,17 +1043,17 @@ QList<BrushBlendTypeModel*> BrushManager::getRenderBlendModelList()
             const char* type;
             const char* name;
         } rows[] = {
-            {0, "normal", "正常"},         {-1, "separator", "separator"}, {4, "dark", "变暗"},
-            {1, "multiply", "正片叠底"},   {5, "colorBurn", "颜色加深"},   {14, "linearBurn", "线性加深"},
-            {15, "darkerColor", "深色"},   {-1, "separator", "separator"}, {27, "Shine", "发光"},
-            {16, "Lighten", "变亮"},       {2, "Screen", "滤色(屏幕)"},    {6, "ColorDodge", "颜色减淡"},
-            {3, "LinearDodge", "线性减淡"}, {17, "LighterColor", "浅色"},  {-1, "separator", "separator"},
-            {7, "Overlay", "叠加"},        {8, "SoftLight", "柔光"},       {18, "HardLight", "强光"},
-            {19, "VividLight", "亮光"},    {20, "LinearLight", "线性光"},  {21, "PinLight", "点光"},
-            {22, "HardMix", "实色混合"},   {-1, "separator", "separator"}, {23, "Difference", "差值"},
-            {24, "Exclusion", "排除"},     {25, "Subtract", "减去"},       {9, "Divide", "划分"},
-            {-1, "separator", "separator"}, {26, "Hue", "色相"},           {12, "Saturation", "饱和度"},
-            {10, "Color", "颜色"},         {11, "Luminosity", "明度"},
+            {0, "normal", QT_TRANSLATE_NOOP("OrvTexts", "正常")},         {-1, "separator", "separator"}, {4, "dark", QT_TRANSLATE_NOOP("OrvTexts", "变暗")},
+            {1, "multiply", QT_TRANSLATE_NOOP("OrvTexts", "正片叠底")},   {5, "colorBurn", QT_TRANSLATE_NOOP("OrvTexts", "颜色加深")},   {14, "linearBurn", QT_TRANSLATE_NOOP("OrvTexts", "线性加深")},
+            {15, "darkerColor", QT_TRANSLATE_NOOP("OrvTexts", "深色")},   {-1, "separator", "separator"}, {27, "Shine", QT_TRANSLATE_NOOP("OrvTexts", "发光")},
+            {16, "Lighten", QT_TRANSLATE_NOOP("OrvTexts", "变亮")},       {2, "Screen", QT_TRANSLATE_NOOP("OrvTexts", "滤色(屏幕)")},    {6, "ColorDodge", QT_TRANSLATE_NOOP("OrvTexts", "颜色减淡")},
+            {3, "LinearDodge", QT_TRANSLATE_NOOP("OrvTexts", "线性减淡")}, {17, "LighterColor", QT_TRANSLATE_NOOP("OrvTexts", "浅色")},  {-1, "separator", "separator"},
+            {7, "Overlay", QT_TRANSLATE_NOOP("OrvTexts", "叠加")},        {8, "SoftLight", QT_TRANSLATE_NOOP("OrvTexts", "柔光")},       {18, "HardLight", QT_TRANSLATE_NOOP("OrvTexts", "强光")},
+            {19, "VividLight", QT_TRANSLATE_NOOP("OrvTexts", "亮光")},    {20, "LinearLight", QT_TRANSLATE_NOOP("OrvTexts", "线性光")},  {21, "PinLight", QT_TRANSLATE_NOOP("OrvTexts", "点光")},
+            {22, "HardMix", QT_TRANSLATE_NOOP("OrvTexts", "实色混合")},   {-1, "separator", "separator"}, {23, "Difference", QT_TRANSLATE_NOOP("OrvTexts", "差值")},
+            {24, "Exclusion", QT_TRANSLATE_NOOP("OrvTexts", "排除")},     {25, "Subtract", QT_TRANSLATE_NOOP("OrvTexts", "减去")},       {9, "Divide", QT_TRANSLATE_NOOP("OrvTexts", "划分")},
+            {-1, "separator", "separator"}, {26, "Hue", QT_TRANSLATE_NOOP("OrvTexts", "色相")},           {12, "Saturation", QT_TRANSLATE_NOOP("OrvTexts", "饱和度")},
+            {10, "Color", QT_TRANSLATE_NOOP("OrvTexts", "颜色")},         {11, "Luminosity", QT_TRANSLATE_NOOP("OrvTexts", "明度")},
         };
         for (const auto& row : rows) {
             auto* entry = new BrushBlendTypeModel(this);

@@ -46,12 +46,12 @@ bool deskHashFile(CloudDeskPrepared& item)
 {
     if (!QFileInfo::exists(item.localFilePath)) {
         qWarning().noquote() << "文件不存在:" << item.localFilePath;
-        item.error = QStringLiteral("文件不存在 ") + item.localFilePath;
+        item.error = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "文件不存在 %1")).arg(item.localFilePath);
         return false;
     }
     item.md5 = CloudDeskSteps::getMd5(item.localFilePath);
     if (item.md5.isEmpty()) {
-        item.error = QStringLiteral("获取文件MD5值失败");
+        item.error = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "获取文件MD5值失败"));
         return false;
     }
     item.fileSize = QFileInfo(item.localFilePath).size();
@@ -63,7 +63,7 @@ CloudDeskPrepared deskPrepareImage(const CloudDeskSource& source)
     CloudDeskPrepared item;
     QString path = source.imagePath;
     if (!QFileInfo(path).isFile()) {
-        item.error = QStringLiteral("文件不存在 ") + path;
+        item.error = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "文件不存在 %1")).arg(path);
         return item;
     }
     const QImage image(path);
@@ -84,7 +84,7 @@ CloudDeskPrepared deskPrepareImage(const CloudDeskSource& source)
         item.coverWidth = image.width();
         item.coverHeight = image.height();
     }
-    item.fileName = QStringLiteral("图片文件");
+    item.fileName = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "图片文件"));
     item.localFilePath = path;
     item.localCoverPath = path;
     // The reported cover size stays the picture's own.
@@ -99,7 +99,7 @@ CloudDeskPrepared deskPrepareExport(const CloudDeskSource& source, const CloudDe
     CloudDeskPrepared item;
     const bool brush = source.cate != CloudDeskCate::Draft;
     if (brush ? source.brush.isNull() : source.draft.isNull()) {
-        item.error = brush ? QStringLiteral("笔刷已不存在") : QStringLiteral("草稿已不存在");
+        item.error = brush ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "笔刷已不存在")) : QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "草稿已不存在"));
         return item;
     }
     const QString folder = CloudDeskSteps::workFolder();
@@ -117,7 +117,7 @@ CloudDeskPrepared deskPrepareExport(const CloudDeskSource& source, const CloudDe
     qInfo().noquote() << (brush ? "导出笔刷：" : "导出草稿：") << ok << (brush ? " 笔刷name= " : " 草稿name= ")
                       << source.name;
     if (!ok || !QFileInfo(file).isFile()) {
-        item.error = brush ? QStringLiteral("导出笔刷失败") : QStringLiteral("导出草稿失败");
+        item.error = brush ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "导出笔刷失败")) : QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "导出草稿失败"));
         return item;
     }
     item.fileName = source.name;

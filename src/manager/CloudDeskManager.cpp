@@ -32,7 +32,7 @@ constexpr int kDeskBucketKind = 2;
 
 const QString& deskFullText()
 {
-    static const QString text = QStringLiteral("储存空间已满，无法继续上传文件");
+    static const QString text = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "储存空间已满，无法继续上传文件"));
     return text;
 }
 
@@ -92,12 +92,12 @@ CloudDeskManager::~CloudDeskManager()
 
 QString CloudDeskManager::busyText()
 {
-    return QStringLiteral("已有上传任务正在进行");
+    return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "已有上传任务正在进行"));
 }
 
 QString CloudDeskManager::signedOutText()
 {
-    return QStringLiteral("请先登录");
+    return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "请先登录"));
 }
 
 void CloudDeskManager::setExporters(CloudDeskExporters exporters)
@@ -361,7 +361,7 @@ void CloudDeskManager::onHasSame(const QString& text)
     bool parsed = false;
     const QJsonObject reply = deskParse(text, &parsed);
     if (!parsed) {
-        itemFailed(QStringLiteral("服务器应答无法解析"));
+        itemFailed(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "服务器应答无法解析")));
         return;
     }
     const int status = deskStatus(reply);
@@ -370,7 +370,7 @@ void CloudDeskManager::onHasSame(const QString& text)
         return;
     }
     if (status != 1) {
-        itemFailed(deskMessage(reply, QStringLiteral("服务器拒绝了文件检查")));
+        itemFailed(deskMessage(reply, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "服务器拒绝了文件检查"))));
         return;
     }
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
@@ -429,7 +429,7 @@ void CloudDeskManager::onStored(const CloudDeskStored& stored)
     data->coverUrl = stored.coverUrl;
     data->ossFilePath = stored.ossFilePath;
     if (!stored.fileOk) {
-        itemFailed(QStringLiteral("上传文件失败"));
+        itemFailed(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "上传文件失败")));
         return;
     }
     uploadItem(data->fileName, data->ossFilePath, data->coverUrl, data->md5, data->fileSize, data->coverWidth,
@@ -471,7 +471,7 @@ void CloudDeskManager::onReported(const QString& text)
     bool parsed = false;
     const QJsonObject reply = deskParse(text, &parsed);
     if (!parsed) {
-        itemFailed(QStringLiteral("服务器应答无法解析"));
+        itemFailed(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "服务器应答无法解析")));
         return;
     }
     const int status = deskStatus(reply);
@@ -485,7 +485,7 @@ void CloudDeskManager::onReported(const QString& text)
         storeFull(deskMessage(reply, deskFullText()));
         return;
     }
-    itemFailed(deskMessage(reply, QStringLiteral("服务器拒绝了文件上报")));
+    itemFailed(deskMessage(reply, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "服务器拒绝了文件上报"))));
 }
 
 void CloudDeskManager::itemFailed(const QString& text)

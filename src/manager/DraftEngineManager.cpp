@@ -29,8 +29,8 @@ constexpr int kCodeOldGL = 4;
 QString refusalText(int code, int major, int minor)
 {
     if (code == kCodeNoContext)
-        return QStringLiteral("您当前的OpenGL环境异常，请重启Orvina再试！");
-    return QStringLiteral("您当前的显卡驱动程序版本(%1.%2)过低，不支持创建画布。\n请升级显卡驱动后再次尝试！")
+        return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "您当前的OpenGL环境异常，请重启Orvina再试！"));
+    return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "您当前的显卡驱动程序版本(%1.%2)过低，不支持创建画布。\n请升级显卡驱动后再次尝试！"))
         .arg(major)
         .arg(minor);
 }

@@ -292,8 +292,8 @@ QString DraftManager::importMessage(const ImportOrvResult& result)
 {
     if (result.error.isEmpty())
         return QString();
-    return QString::number(result.successCount) + QStringLiteral("个草稿已导入草稿箱。")
-           + QString::number(result.failCount) + QStringLiteral("个草稿导入失败，错误信息：") + result.error;
+    return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "%1个草稿已导入草稿箱。%2个草稿导入失败，错误信息：%3"))
+        .arg(QString::number(result.successCount), QString::number(result.failCount), result.error);
 }
 
 QList<QVariant> DraftManager::importReport(const ImportOrvResult& result)

@@ -21,8 +21,8 @@ namespace orv::app {
 namespace {
 
 const QString kVideoGuiThreadRenderError =
-    QStringLiteral("您的系统环境不支持创建画布,请升级显卡驱动或联系Orvina官方解决!");
-const QString kVideoExportFailed = QStringLiteral("视频导出失败");
+    QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "您的系统环境不支持创建画布,请升级显卡驱动或联系Orvina官方解决!"));
+const QString kVideoExportFailed = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "视频导出失败"));
 // The replay item's exports are always videos of this kind.
 const QString kVideoFormat = QStringLiteral("MP4");
 
@@ -317,7 +317,7 @@ QSGNode* OrvPaintVideoView::createView()
         }
         // No context, or one too old: no later update does better.
         if (m_renderError.isEmpty()) {
-            m_renderError = errorInfo.message.isEmpty() ? QStringLiteral("未知错误") : errorInfo.message;
+            m_renderError = errorInfo.message.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "未知错误")) : errorInfo.message;
             const QString text = m_renderError;
             const bool driver = errorInfo.code == 4;
             QMetaObject::invokeMethod(this, [this, text, driver] { emit showRenderError(text, driver); },

@@ -147,7 +147,7 @@ void VideoCallbacks::onCloseOver(bool ok, const QString& message)
         item->m_closeRequested = false;
         item->setVisible(true);
         item->setEnabled(true);
-        emit item->showNewInfo(message.isEmpty() ? QStringLiteral("退出失败") : message);
+        emit item->showNewInfo(message.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "退出失败")) : message);
     });
 }
 

@@ -25,10 +25,9 @@ namespace orv::app {
 namespace {
 
 const QString kGuiThreadRenderError =
-    QStringLiteral("您的系统环境不支持创建画布,请升级显卡驱动或联系Orvina官方解决!");
-const QString kContextLostError = QStringLiteral("画布渲染环境异常，当前画布可能无法继续正常显示。"
-                                                 "请保存作品并重启软件；若问题反复出现，"
-                                                 "请升级显卡驱动或联系Orvina官方解决。");
+    QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "您的系统环境不支持创建画布,请升级显卡驱动或联系Orvina官方解决!"));
+const QString kContextLostError = QStringLiteral(QT_TRANSLATE_NOOP(
+    "OrvTexts", "画布渲染环境异常，当前画布可能无法继续正常显示。请保存作品并重启软件；若问题反复出现，请升级显卡驱动或联系Orvina官方解决。"));
 
 QString pointerText(const void* p)
 {
@@ -234,7 +233,7 @@ QSGNode* OrvPaintView::createView()
     CreatePaintErrorInfo errorInfo;
     OrvPaint* view = OrvPaint::create(m_proxy, &errorInfo);
     if (!view) {
-        const QString text = errorInfo.message.isEmpty() ? QStringLiteral("未知错误") : errorInfo.message;
+        const QString text = errorInfo.message.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "未知错误")) : errorInfo.message;
         const bool driver = errorInfo.code == 4;
         QMetaObject::invokeMethod(this, [this, text, driver] { emit showRenderError(text, driver); },
                                   Qt::QueuedConnection);

@@ -471,14 +471,14 @@ void Callbacks::onInitDraft(const InitDraftResult& result)
 
 void Callbacks::onDraftSaveOver(bool ok, const QString& message)
 {
-    const QString text = message.isEmpty() ? QStringLiteral("保存失败") : message;
+    const QString text = message.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "保存失败")) : message;
     OrvPaintView* item = m_item;
     item->runOnGui([item, ok, text] { emit item->draftSaveOver(ok, text); });
 }
 
 void Callbacks::onCloseOver(bool ok, const QString& message)
 {
-    const QString text = message.isEmpty() ? QStringLiteral("退出失败") : message;
+    const QString text = message.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "退出失败")) : message;
     OrvPaintView* item = m_item;
     item->runOnGui([item, ok, text] {
         if (ok) {

@@ -32,8 +32,8 @@ constexpr int64_t kOpenQuietMs = 10000;
 constexpr int64_t kForceAfterMs = 60000;
 constexpr int64_t kLayerQuietMs = 2000;
 constexpr int64_t kUndoRedoQuietNs = 3000000000LL;
-const char* const kOutOfMemoryToast = "自动保存失败，请确保可用内存充足！";
-const char* const kAutoSaveWriteFailedAlert = "自动保存数据写入草稿文件失败! errorCode=%1 请尝试手动保存并联系官方解决!";
+const char* const kOutOfMemoryToast = QT_TRANSLATE_NOOP("OrvTexts", "自动保存失败，请确保可用内存充足！");
+const char* const kAutoSaveWriteFailedAlert = QT_TRANSLATE_NOOP("OrvTexts", "自动保存数据写入草稿文件失败! errorCode=%1 请尝试手动保存并联系官方解决!");
 // The bit above the record write bits: a layer pixel file failed.
 constexpr int kAutoSaveLayerWriteFailedCode = 128;
 

@@ -12,7 +12,7 @@
 #include "SaveDraftLayersDataUtil.h"
 
 namespace {
-const char* const kCopyFailed = "复制草稿数据失败，请稍后重试！";
+const char* const kCopyFailed = QT_TRANSLATE_NOOP("OrvTexts", "复制草稿数据失败，请稍后重试！");
 
 // Points the open draft at the copy's folder and names for as long as it
 // lives: every file, catalogue row and undo folder a save reaches by the

@@ -58,7 +58,7 @@ void saveNewDraftOrTell(OrvGLView& view)
         return;
     const QString error = view.context->errorMessage;
     qCWarning(lcOrvView) << "the new draft could not be saved" << error;
-    view.showAlert(error.isEmpty() ? QStringLiteral("保存失败") : error);
+    view.showAlert(error.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "保存失败")) : error);
 }
 
 } // namespace

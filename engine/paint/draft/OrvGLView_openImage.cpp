@@ -33,15 +33,15 @@ namespace {
 
 constexpr int kMaxGifFrames = 1000;
 
-const QString kImageLoadFailed = QStringLiteral("加载图片错误！");
-const QString kImageSaveFailed = QStringLiteral("保存图片错误！");
-const QString kImageNoMemory = QStringLiteral("内存不足-3, 加载图片失败!");
-const QString kGifNoMemory = QStringLiteral("内存不足-3, 加载GIF失败!");
-const QString kGifTooManyFrames = QStringLiteral("GIF图片帧数超过当前系统限制, 无法创建动画画布!");
+const QString kImageLoadFailed = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "加载图片错误！"));
+const QString kImageSaveFailed = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "保存图片错误！"));
+const QString kImageNoMemory = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "内存不足-3, 加载图片失败!"));
+const QString kGifNoMemory = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "内存不足-3, 加载GIF失败!"));
+const QString kGifTooManyFrames = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "GIF图片帧数超过当前系统限制, 无法创建动画画布!"));
 // Not from the established texts: the legacy frame list is not installed.
-const QString kGifFramesUnavailable = QStringLiteral("帧动画不可用, 加载GIF失败!");
+const QString kGifFramesUnavailable = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "帧动画不可用, 加载GIF失败!"));
 // Not from the established texts: the file's blocks or codes are damaged.
-const QString kGifDamaged = QStringLiteral("GIF图片已损坏, 加载GIF失败!");
+const QString kGifDamaged = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "GIF图片已损坏, 加载GIF失败!"));
 
 // Every size of the new draft is the picture's.
 void writeSizes(DraftEntity& d, int w, int h)

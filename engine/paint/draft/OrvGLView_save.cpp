@@ -28,11 +28,11 @@
 
 namespace {
 constexpr int kCoverLongSide = 512;
-const char* const kCoverFailToast = "封面图保存失败！";
+const char* const kCoverFailToast = QT_TRANSLATE_NOOP("OrvTexts", "封面图保存失败！");
 // The render thread did not take the job in time (no frames, or closing).
-const char* const kRenderWaitError = "草稿保存失败：画布暂时无响应，请稍后重试！";
+const char* const kRenderWaitError = QT_TRANSLATE_NOOP("OrvTexts", "草稿保存失败：画布暂时无响应，请稍后重试！");
 // The files of the draft could not be kept aside before the save.
-const char* const kBackupFailedError = "草稿保存失败：无法备份草稿文件，请检查磁盘是否可用后重试！";
+const char* const kBackupFailedError = QT_TRANSLATE_NOOP("OrvTexts", "草稿保存失败：无法备份草稿文件，请检查磁盘是否可用后重试！");
 // Error code of a layer file that could not be written (read-back errors
 // are 1 to 3).
 constexpr int kLayerWriteFailedCode = 4;
@@ -175,8 +175,8 @@ bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCove
         qCInfo(lcOrvView) << "saveDraft_called_by_iothread"
                           << "saveRet" << ret << snapshot->sqlIoError;
         ctx->errorMessage = orv::paths::diskFullMessageOr(snapshot->sqlIoError
-            ? QStringLiteral("数据写入草稿文件失败! errorCode=%1 请检查磁盘是否可用后重试！").arg(ret)
-            : QStringLiteral("数据写入草稿文件失败! errorCode=%1 请立即联系官方解决!").arg(ret));
+            ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "数据写入草稿文件失败! errorCode=%1 请检查磁盘是否可用后重试！")).arg(ret)
+            : QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "数据写入草稿文件失败! errorCode=%1 请立即联系官方解决!")).arg(ret));
         putBack(false);
         return false;
     }
@@ -208,7 +208,7 @@ bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCove
             return false;
         }
         if (layers.lastError != 0) {
-            ctx->errorMessage = orv::paths::diskFullMessageOr(QStringLiteral("图层数据保存失败，errorCode=%1").arg(layers.lastError));
+            ctx->errorMessage = orv::paths::diskFullMessageOr(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "图层数据保存失败，errorCode=%1")).arg(layers.lastError));
             putBack(true);
             return false;
         }
@@ -218,7 +218,7 @@ bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCove
         writeFailures += ctx->layersDataUtil->flushFileJobs();
         if (writeFailures > 0) {
             qCInfo(lcOrvView) << "saveDraft_called_by_iothread layer writes failed" << writeFailures;
-            ctx->errorMessage = orv::paths::diskFullMessageOr(QStringLiteral("图层数据保存失败，errorCode=%1").arg(kLayerWriteFailedCode));
+            ctx->errorMessage = orv::paths::diskFullMessageOr(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "图层数据保存失败，errorCode=%1")).arg(kLayerWriteFailedCode));
             putBack(true);
             return false;
         }
@@ -227,7 +227,7 @@ bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCove
         // stores it.
         if (!DraftManager::getInstance()->adoptCreatedDraft(draft)) {
             ctx->errorMessage = orv::paths::diskFullMessageOr(
-                QStringLiteral("数据写入草稿文件失败! errorCode=%1 请检查磁盘是否可用后重试！").arg(DrawInfo::kDatabaseFailed));
+                QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "数据写入草稿文件失败! errorCode=%1 请检查磁盘是否可用后重试！")).arg(DrawInfo::kDatabaseFailed));
             return false;
         }
     }
@@ -318,11 +318,11 @@ bool OrvGLView::saveAllDataSync(bool touchModifyTime)
     // The caller marks a repaired draft complete on true: only when both
     // the records and the layer pixels were stored.
     if (ret != 0) {
-        ctx->errorMessage = orv::paths::diskFullMessageOr(QStringLiteral("数据写入草稿文件失败! errorCode=%1 请立即联系官方解决!").arg(ret));
+        ctx->errorMessage = orv::paths::diskFullMessageOr(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "数据写入草稿文件失败! errorCode=%1 请立即联系官方解决!")).arg(ret));
         return false;
     }
     if (layers.lastError != 0 || layers.failed > 0) {
-        ctx->errorMessage = orv::paths::diskFullMessageOr(QStringLiteral("图层数据保存失败，errorCode=%1").arg(layers.lastError));
+        ctx->errorMessage = orv::paths::diskFullMessageOr(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "图层数据保存失败，errorCode=%1")).arg(layers.lastError));
         return false;
     }
     return true;
@@ -354,7 +354,7 @@ void OrvGLView::saveCanvasSizeChange()
     const SaveLayerDataResult layers = ctx->layersDataUtil->saveDraftLayers_run_on_gl_thread(
         selectionOfKey, selection, canvasWidth, canvasHeight, nullptr, false);
     if (layers.failed > 0 || layers.incomplete) {
-        showAlert(QStringLiteral("调整尺寸后的图层保存失败，请重试保存后再导出草稿。"));
+        showAlert(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "调整尺寸后的图层保存失败，请重试保存后再导出草稿。")));
         return;
     }
     if (!ctx->ioThread)
@@ -364,7 +364,7 @@ void OrvGLView::saveCanvasSizeChange()
         if (ret != 0)
             ret = draft->save(snapshot.get());
         if (ret != 0)
-            showAlert(orv::paths::diskFullMessageOr(QStringLiteral("调整尺寸后的草稿保存失败，errorCode=%1，请重试保存。").arg(ret)));
+            showAlert(orv::paths::diskFullMessageOr(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "调整尺寸后的草稿保存失败，errorCode=%1，请重试保存。")).arg(ret)));
     });
 }
 

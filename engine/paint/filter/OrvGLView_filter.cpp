@@ -97,7 +97,7 @@ void OrvGLView::beginFilterMode(int key, LayerOrGroupItem* item)
     filterPoint[1] = float(canvasHeight) / 2;
     filterItem = item && item->isValid() ? item : context->layerManager->getActiveItem(key);
     if (filterItem && !filterItem->hasDrawableCanvas()) {
-        showToast(QStringLiteral("不能在图层组上进行当前操作"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不能在图层组上进行当前操作")));
         return;
     }
     if (!filterItem)
@@ -252,7 +252,7 @@ bool OrvGLView::recordFilterStep(const google::protobuf::Any* action, int key, L
     ActionManager* manager = context->actionManager;
     ActionRecorders* rec = recorders();
     if (!manager || !rec) {
-        showToast(QStringLiteral("由于内存不足，滤镜提交失败，请关闭其他程序再试！"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "由于内存不足，滤镜提交失败，请关闭其他程序再试！")));
         return false;
     }
     ActionFragment* fragment = nullptr;
@@ -264,7 +264,7 @@ bool OrvGLView::recordFilterStep(const google::protobuf::Any* action, int key, L
                                         inLayerMask);
     }
     if (!fragment) {
-        showToast(QStringLiteral("由于内存不足，滤镜提交失败，请关闭其他程序再试！"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "由于内存不足，滤镜提交失败，请关闭其他程序再试！")));
         return false;
     }
     if (!rec->savePreEditData(fragment, *canvas, &bound)) {
@@ -296,7 +296,7 @@ bool OrvGLView::endSettingFilter(const google::protobuf::Any* action, bool inLay
     // engine and at the host alike.
     if (canvas && (apply || record) && !filterRects(canvas, penMode, mask, bound, content)) {
         OrvLog("OrvGLView::endSettingFilter", __LINE__, measureFailure(penMode, mask));
-        showToast(QStringLiteral("由于内存不足，滤镜提交失败，请关闭其他程序再试！"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "由于内存不足，滤镜提交失败，请关闭其他程序再试！")));
         return false;
     }
     if (canvas && record && !bound.isEmpty()

@@ -62,7 +62,7 @@ void OrvGLView::animDeleteTrack(int key, int userId, const QString& trackId, int
     if (!c || !actions || !rec)
         return;
     if (c->tracks.size() <= 1) {
-        showToast(QStringLiteral("不能删除最后轨道"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不能删除最后轨道")));
         return;
     }
     Track* track = c->trackRegistered(trackId);
@@ -86,7 +86,7 @@ void OrvGLView::animCutTrack(int key, int userId, const QString& trackId, int ve
     if (!c || !rec)
         return;
     if (c->tracks.size() <= 1) {
-        showToast(QStringLiteral("不能剪切最后轨道"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不能剪切最后轨道")));
         return;
     }
     if (c->hasCutContent()) {

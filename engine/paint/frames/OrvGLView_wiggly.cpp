@@ -77,6 +77,6 @@ bool OrvGLView::checkWigglyLayers()
         return true;
     if (context->layerManager->getLayers(context->params->canvasKey).size() >= 3)
         return true;
-    showToast(QStringLiteral("此抖动画布缺少必要图层，暂时无法绘画。请使用【修复草稿】修复后再试。"));
+    showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "此抖动画布缺少必要图层，暂时无法绘画。请使用【修复草稿】修复后再试。")));
     return false;
 }

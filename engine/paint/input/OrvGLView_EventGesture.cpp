@@ -91,7 +91,7 @@ void OrvGLView::handlePan(const OrvTouchEvent& event)
 void OrvGLView::handleRotate(const OrvTouchEvent& event)
 {
     if (!m_callback || !m_callback->canvasCanRotate()) {
-        showToast(QStringLiteral("当前画布不可旋转，请修改设置后再操作！"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前画布不可旋转，请修改设置后再操作！")));
         return;
     }
     if (!pointerDown)

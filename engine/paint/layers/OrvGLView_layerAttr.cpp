@@ -184,7 +184,7 @@ void OrvGLView::clearLayer(int key, int userId, int frameId, Layer* layer, bool 
         return;
     }
     if (checkLock && item->isLockInTree()) {
-        showToast(QStringLiteral("当前图层已锁定"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前图层已锁定")));
         OrvLog("OrvGLView::clearLayer", __LINE__, QStringLiteral("clearLayer fail can_not_paint_on_lock_layer"));
         return;
     }

@@ -149,7 +149,7 @@ bool OrvGLView::layerClipMask(int key, int userId, int frameId, const google::pr
     const int index = siblings.indexOf(item);
     LayerOrGroupItem* below = index > 0 ? siblings.at(index - 1) : nullptr;
     if (!below || (below->isGroup() && version < 1)) {
-        showToast(QStringLiteral("第一个图层不能设置剪贴蒙版"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "第一个图层不能设置剪贴蒙版")));
         OrvLog(kClipMaskWhere, __LINE__, QStringLiteral("layerClipMask fail first_layer_cant_set_clipmask"));
         return false;
     }

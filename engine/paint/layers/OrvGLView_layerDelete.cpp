@@ -196,16 +196,16 @@ ClipMaskInfos OrvGLView::deleteLayer(int key, int userId, int frameId, const Cli
     const bool refusals = rules && !replayedEdit;
     if (refusals) {
         if (context->params && context->params->wigglyDraft) {
-            showToast(QStringLiteral("抖动画布不支持删除图层"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "抖动画布不支持删除图层")));
             return {};
         }
         if (checkLock && item->isLockInTree()) {
-            showToast(QStringLiteral("当前图层已锁定"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前图层已锁定")));
             OrvLog(where, __LINE__, QStringLiteral("deleteLayer fail can_not_paint_on_lock_layer"));
             return {};
         }
         if (layers->getLayers(key).size() == 1) {
-            showToast(QStringLiteral("不能删除最后图层"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不能删除最后图层")));
             OrvLog(where, __LINE__, QStringLiteral("deleteLayer fail can_not_delete_last_layer"));
             return {};
         }
@@ -277,7 +277,7 @@ bool OrvGLView::deleteGroup(int key, int userId, int frameId, LayerOrGroupItem* 
     // A frame group of the animation is outside the key's tree: deleting it
     // never takes the canvas's last layer.
     if (refusals && isGroup && !group->isRoot() && countLayers(subtree) == layers->getLayers(key).size()) {
-        showToast(QStringLiteral("不能删除最后图层"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不能删除最后图层")));
         OrvLog(where, __LINE__, QStringLiteral("deleteGroup fail can_not_delete_last_layer fail"));
         return false;
     }
@@ -287,13 +287,13 @@ bool OrvGLView::deleteGroup(int key, int userId, int frameId, LayerOrGroupItem* 
     }
     if (refusals && checkLock) {
         if (group->isLockInTree()) {
-            showToast(QStringLiteral("当前图层组已锁定"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前图层组已锁定")));
             OrvLog(where, __LINE__, QStringLiteral("deleteGroup fail locked_group"));
             return false;
         }
         for (LayerOrGroupItem* node : subtree) {
             if (node->isLock()) {
-                showToast(QStringLiteral("当前选择包含锁定项"));
+                showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前选择包含锁定项")));
                 OrvLog(where, __LINE__, QStringLiteral("deleteGroup fail contain_locked_item"));
                 return false;
             }
@@ -387,7 +387,7 @@ bool OrvGLView::deleteMultiItems(int key, int userId, int frameId, const QList<L
         all.append(layers->getItemsFromItem(top));
     for (LayerOrGroupItem* item : all) {
         if (checkLock && item->isLockInTree()) {
-            showToast(QStringLiteral("当前选择包含锁定项"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前选择包含锁定项")));
             OrvLog(where, __LINE__, QStringLiteral("deleteMultiItems fail contain_locked_item"));
             return false;
         }
@@ -395,7 +395,7 @@ bool OrvGLView::deleteMultiItems(int key, int userId, int frameId, const QList<L
     // Every layer of this canvas key would go: a key must keep a layer.
     const int keyLayers = layers->getAllLayersByKey(true).value(key).size();
     if (countLayers(all) >= keyLayers) {
-        showToast(QStringLiteral("不能删除最后图层"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不能删除最后图层")));
         OrvLog(where, __LINE__, QStringLiteral("deleteMultiItems fail can_not_delete_last_layer"));
         return false;
     }

@@ -36,7 +36,7 @@ void OrvGLView::flipCanvas(int key, int userId, int frameId, bool record, const 
             return;
         }
         if (checkLock && item->isLockInTree()) {
-            showToast(QStringLiteral("当前图层已锁定"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前图层已锁定")));
             OrvLog(kWhere, __LINE__, QStringLiteral("flipCanvas fail %1 can_not_paint_on_lock_layer").arg(layerId));
             return;
         }
@@ -65,7 +65,7 @@ void OrvGLView::mergeAllToNewLayer(int key, int userId, int frameId, const QStri
     if (!layers || !params)
         return;
     if (!isReplayDraft() && getLayerCount(key, true) + 1.0f > float(maxLayerCount.load())) {
-        showToast(QStringLiteral("不能再添加图层了"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不能再添加图层了")));
         return;
     }
     LayerOrGroupItem* anchor = sourceId.isEmpty() ? layers->getActiveItem(key) : layers->getItemById(key, sourceId, false);
@@ -103,7 +103,7 @@ void OrvGLView::mergeAllToNewLayer(int key, int userId, int frameId, const QStri
     }
     renderCanvas(nullptr, params->canvasKey);
     if (showToastFlag)
-        showToast(QStringLiteral("已盖印画布到新图层"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "已盖印画布到新图层")));
     if (record) {
         if (ActionRecorders* r = recorders())
             r->addMergeAllToNewLayerAction(made, sourceId, key, userId, frameId, countTransfer, version);

@@ -64,9 +64,9 @@ bool OrvGLView::moveItemsToNewGroup(int key, int userId, int frameId, const QStr
         listedGroup = listedGroup || (item && item->isGroup());
     if ((!siblingGroup || listedGroup) && !isReplayDraft() && getLayerCount(key, true) + 1 > maxLayerCount) {
         if (!frameEditInProgress)
-            showToast(QStringLiteral("添加图层组失败，可用图层数不足"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "添加图层组失败，可用图层数不足")));
         else if (!quietFrameEdit)
-            showToast(QStringLiteral("添加帧失败，可用图层数不足"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "添加帧失败，可用图层数不足")));
         return false;
     }
 
@@ -141,7 +141,7 @@ bool OrvGLView::releaseGroup(int key, int userId, int frameId, LayerOrGroupItem*
         return false;
     }
     if (checkLimit && checkLock && group->isLockInTree()) {
-        showToast(QStringLiteral("当前图层组已锁定"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前图层组已锁定")));
         OrvLog(where, __LINE__, QStringLiteral("releaseGroup fail locked_group"));
         return false;
     }

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kLimitToast = QStringLiteral("不能再添加图层了");
+const QString kLimitToast = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不能再添加图层了"));
 
 bool isLive(PaintContext* context, LayerOrGroupItem* item)
 {

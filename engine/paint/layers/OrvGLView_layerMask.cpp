@@ -91,7 +91,7 @@ void OrvGLView::addLayerMask(int key, bool checkLimit, const QString& id, int us
     if (!item)
         return;
     if (checkLimit && getLayerCount(key, false) + 0.25f > float(maxLayerCount.load())) {
-        showToast(QStringLiteral("不能再添加图层蒙版了"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不能再添加图层蒙版了")));
         OrvLog("OrvGLView::addLayerMask", __LINE__, QStringLiteral("addLayerMask fail layer limit"));
         return;
     }

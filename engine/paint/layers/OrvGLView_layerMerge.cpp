@@ -232,7 +232,7 @@ bool OrvGLView::mergeLayerDown(int key, int userId, int frameId, const MergeLaye
         return false;
     }
     if (srcIndex == 0) {
-        showToast(QStringLiteral("当前图层为第一图层，无法向下合并"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前图层为第一图层，无法向下合并")));
         OrvLog(kWhere, __LINE__, QStringLiteral("mergeLayerDown fail first_layer_can_not_merge"));
         return false;
     }
@@ -240,12 +240,12 @@ bool OrvGLView::mergeLayerDown(int key, int userId, int frameId, const MergeLaye
     if (!LayerItemRegistry::isLayerOrGroupValid(context, dst) || dst == src || dst->isGroup() || !dst->isLayer()
         || !dst->layer) {
         if (LayerItemRegistry::isLayerOrGroupValid(context, dst) && dst->isGroup())
-            showToast(QStringLiteral("不支持图层组的合并操作"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不支持图层组的合并操作")));
         OrvLog(kWhere, __LINE__, QStringLiteral("mergeLayerDown fail dstItem"));
         return false;
     }
     if (checkLock && (dst->isLockInTree() || src->isLockInTree())) {
-        showToast(QStringLiteral("当前图层已锁定"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前图层已锁定")));
         OrvLog(kWhere, __LINE__, QStringLiteral("mergeLayerDown fail can_not_paint_on_lock_layer"));
         return false;
     }
@@ -365,11 +365,11 @@ bool OrvGLView::mergeItemsV2(int key, int userId, int frameId, const QList<Layer
     }
     const MergeLists m = buildMergeLists(*layers, key, items, active);
     if (!layers->isClipSelectionClosed(m.all, version > 0, true)) {
-        showToast(QStringLiteral("请先取消剪切蒙版状态再合并!"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "请先取消剪切蒙版状态再合并!")));
         return false;
     }
     if (checkLock && anyLocked(m.all)) {
-        showToast(QStringLiteral("当前选择包含锁定项"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前选择包含锁定项")));
         return false;
     }
     if (m.layers.isEmpty())
@@ -522,7 +522,7 @@ bool OrvGLView::mergeItems(int key, int userId, int frameId, const QList<LayerOr
     if (!layers->isClipSelectionClosed(m.all, version > 0, true))
         return false;
     if (checkLock && anyLocked(m.all)) {
-        showToast(QStringLiteral("当前选择包含锁定项"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前选择包含锁定项")));
         return false;
     }
     if (m.layers.size() < 2)

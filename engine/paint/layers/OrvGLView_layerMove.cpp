@@ -209,7 +209,7 @@ void OrvGLView::moveItems(int key, int userId, int frameId, QList<LayerOrGroupIt
                 ++depth;
         }
         if (int(getLayerCount(key, false)) + depth > maxLayerCount) {
-            showToast(QStringLiteral("移动失败，可用图层数不足"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "移动失败，可用图层数不足")));
             OrvLog(kMoveItemsWhere, __LINE__, QStringLiteral("moveItems fail can_not_move_some_group"));
             return;
         }

@@ -50,7 +50,7 @@ bool OrvGLView::isReplayDraft() const { return draftKind == 3 || draftKind == 4;
 void OrvGLView::showLayerLimitRefusal()
 {
     if (!frameEditInProgress)
-        showToast(QStringLiteral("不能再添加图层了"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不能再添加图层了")));
     else if (!quietFrameEdit)
-        showToast(QStringLiteral("添加帧失败，可用图层数不足"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "添加帧失败，可用图层数不足")));
 }

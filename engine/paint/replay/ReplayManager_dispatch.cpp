@@ -168,8 +168,8 @@ void copyGroup(ReplayBranch& b)
     if (b.valid(group))
         b.layers.setActiveItem(b.K, group, true);
     else
-        b.m.tryPauseAndAlert(QStringLiteral("播放过程中复制图层组失败（可能原因：内存或显存不足），继续播放会发生画面错误。"
-                                            "如果继续播放请点击“播放”按钮，后续播放会跳过错误不再提示！"));
+        b.m.tryPauseAndAlert(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "播放过程中复制图层组失败（可能原因：内存或显存不足），继续播放会发生画面错误。")
+                                            QT_TRANSLATE_NOOP("OrvTexts", "如果继续播放请点击“播放”按钮，后续播放会跳过错误不再提示！")));
 }
 
 } // namespace

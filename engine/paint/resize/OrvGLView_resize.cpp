@@ -220,11 +220,11 @@ bool OrvGLView::applyChangeCanvas()
     const int w = int(right - left);
     const int h = int(bottom - top);
     if (w < minCanvasSize || h < minCanvasSize) {
-        showToast(QStringLiteral("画布尺寸太小，请调整尺寸"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "画布尺寸太小，请调整尺寸")));
         return false;
     }
     if (w > maxCanvasSize || h > maxCanvasSize) {
-        showToast(QStringLiteral("画布尺寸太大，请调整尺寸"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "画布尺寸太大，请调整尺寸")));
         return false;
     }
     CanvasSizeChangeRet c;
@@ -238,7 +238,7 @@ bool OrvGLView::applyChangeCanvas()
         c.image = true;
     } else if (currentToolId == orv::resize::kToolChangeCanvas) {
         if (left > float(canvasWidth) || right < 0 || top > float(canvasHeight) || bottom < 0) {
-            showToast(QStringLiteral("新画布范围未包含当前画布内容，请调整位置或尺寸"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "新画布范围未包含当前画布内容，请调整位置或尺寸")));
             return false;
         }
         c.srcStartX = int(std::max(left, 0.0f));
@@ -278,14 +278,14 @@ bool OrvGLView::changeCanvasSize(int key, int userId, const CanvasSizeChangeRet&
         const int64_t need = int64_t(change.newWidth) * change.newHeight * 4;
         if (s_poolBlockBytes < need) {
             if (!OrvMemBlocks::preallocate(need, 2)) {
-                showToast(QStringLiteral("内存不足, 修改画布尺寸失败!"));
+                showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "内存不足, 修改画布尺寸失败!")));
                 return false;
             }
             if (s_poolBlockBytes > 0 && !OrvMemBlocks::freeBlocks(s_poolBlockBytes))
                 OrvLog("changeCanvasSize", __LINE__, QStringLiteral("freeBlocks fail"));
             s_poolBlockBytes = need;
         }
-        showWaiting(QStringLiteral("正在调整画布尺寸"));
+        showWaiting(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在调整画布尺寸")));
     }
     const int oldW = canvasWidth > 0 ? canvasWidth : change.oldWidth;
     const int oldH = canvasHeight > 0 ? canvasHeight : change.oldHeight;
@@ -299,7 +299,7 @@ bool OrvGLView::changeCanvasSize(int key, int userId, const CanvasSizeChangeRet&
             freeRebuilt(rebuilt);
             OrvLog(where, __LINE__, QStringLiteral("changeCanvasSize allocation failed %1").arg(item->getId()));
             if (!replaying) {
-                showToast(QStringLiteral("内存不足, 修改画布尺寸失败!"));
+                showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "内存不足, 修改画布尺寸失败!")));
                 showWaiting(QString());
             }
             return false;
@@ -417,7 +417,7 @@ bool OrvGLView::redoUndoChangeCanvasSize(int key, ActionFragment* fragment, cons
     const int targetW = isUndo ? change.oldWidth : change.newWidth;
     const int targetH = isUndo ? change.oldHeight : change.newHeight;
     const int rateType = isUndo ? undoRateType : redoRateType;
-    showWaiting(QStringLiteral("正在处理画布任务"));
+    showWaiting(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在处理画布任务")));
     struct HideWaiting {
         OrvGLView* view;
         ~HideWaiting() { view->showWaiting(QString()); }

@@ -227,7 +227,7 @@ void OrvGLView::dropUnsavedStep(int key, ActionFragment* fragment)
 void OrvGLView::refuseUnrecordedEdit(int key, ActionFragment* fragment)
 {
     dropUnsavedStep(key, fragment);
-    showToast(QStringLiteral("撤销数据写入失败, 操作已取消"));
+    showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "撤销数据写入失败, 操作已取消")));
 }
 
 void OrvGLView::refuseUnrecordedToolStep(std::vector<ActionFragment*>& undoStack, ActionFragment* fragment,
@@ -236,7 +236,7 @@ void OrvGLView::refuseUnrecordedToolStep(std::vector<ActionFragment*>& undoStack
     if (fragment && removeFragment(undoStack, fragment) && stackChanged)
         stackChanged();
     notifyUndoRedoChanged();
-    showToast(QStringLiteral("撤销数据写入失败, 操作已取消"));
+    showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "撤销数据写入失败, 操作已取消")));
 }
 
 
@@ -311,7 +311,7 @@ void OrvGLView::submitLine(int lineType, const Brush* brush, bool commit)
             } else if (item->isGroup() && item->isMaskActive()) {
                 target.canvas = item->getGroupMaskCanvas();
             } else if (item->isGroup()) {
-                showToast(QStringLiteral("不能在图层组上绘画"));
+                showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不能在图层组上绘画")));
             }
         }
     }
@@ -321,7 +321,7 @@ void OrvGLView::submitLine(int lineType, const Brush* brush, bool commit)
         return;
     }
     if (!target.visible || target.locked) {
-        showToast(!target.visible ? QStringLiteral("不能在隐藏图层上绘画") : QStringLiteral("当前图层已锁定"));
+        showToast(!target.visible ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不能在隐藏图层上绘画")) : QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前图层已锁定")));
         repaintStrokeArea(strokeRect);
         finish();
         return;

@@ -124,7 +124,7 @@ void OrvGLView::handlePickColorOnUIThread(OrvTouchEvent* event)
     const int source = int(event->source);
     if (!eventPicksColor(*event)) {
         if (source == kRightButton && currentToolId != TOOL_ID_GradientFill && currentToolId != TOOL_ID_Persp)
-            showToast(QStringLiteral("当前操作不支持右键取色"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前操作不支持右键取色")));
         mPickGrabPending = false;
         if (action == ORV_ACTION_PRESS) {
             mPickColorTime = 0;
@@ -227,7 +227,7 @@ void OrvGLView::handlePickColorUntilRenderedWithoutBrushCursorOnUIThread(int64_t
         qCInfo(lcOrvView) << "pick color grabWindow fail" << (w ? w->width() : 0) << (w ? w->height() : 0);
         mPickGrabPending = false;
         updateView();
-        showToast(QStringLiteral("取色失败，请重试"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "取色失败，请重试")));
         return;
     }
     PaintEngine* engine = PaintEngine::getInstance();
@@ -262,7 +262,7 @@ void OrvGLView::handlePickColorUntilRenderedWithoutBrushCursorOnUIThread(int64_t
         } else {
             releasePickColor();
             if (valid && current)
-                showToast(QStringLiteral("吸色工具初始化错误!"));
+                showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "吸色工具初始化错误!")));
         }
         mPickGrabPending = false;
         updateView();

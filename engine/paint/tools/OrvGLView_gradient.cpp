@@ -145,7 +145,7 @@ void OrvGLView::initGradientModule()
             comp.r8 = target->isR8();
             comp.before.resize(size_t(w) * size_t(h) * (comp.r8 ? 1 : 4));
         } catch (const std::bad_alloc&) {
-            showToast(QStringLiteral("填充范围过大, 填充失败!"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "填充范围过大, 填充失败!")));
             return;
         }
         if (!preview->getTextureData(fill.data(), int64_t(fill.size()) * 4, left, glY, w, h)
@@ -297,11 +297,11 @@ void OrvGLView::handleGradientTouch(const OrvTouchEvent& event, bool secondary)
     if (!item)
         refusal = QString();
     else if (item->isGroup() && !maskBeingEdited(item))
-        refusal = QStringLiteral("不能在图层组上绘画");
+        refusal = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不能在图层组上绘画"));
     else if (!item->isVisibleInTree())
-        refusal = QStringLiteral("不能在隐藏图层上绘画");
+        refusal = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不能在隐藏图层上绘画"));
     else if (item->isLockInTree())
-        refusal = QStringLiteral("当前图层已锁定");
+        refusal = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前图层已锁定"));
     if (!item || !refusal.isEmpty()) {
         if (press && !refusal.isEmpty())
             showToast(refusal);
@@ -420,7 +420,7 @@ OrvRect OrvGLView::gradientRegion(const PaintPotFill& f, OrvCanvas& mask)
         visited.assign(size_t(w) * size_t(h), 0u);
     } catch (const std::bad_alloc&) {
         if (!f.isReplay)
-            showToast(QStringLiteral("填充范围过大, 填充失败!"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "填充范围过大, 填充失败!")));
         return OrvRect();
     }
     if (!readPotPixels(*sample, source, minX, canvasH - maxY, w, h))

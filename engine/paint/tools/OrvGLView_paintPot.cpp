@@ -168,7 +168,7 @@ OrvRect OrvGLView::paintPotFillColor(const PaintPotFill& f, bool contiguous)
         visited.assign(std::size_t(w) * std::size_t(h), 0u);
     } catch (const std::bad_alloc&) {
         if (!f.isReplay)
-            showToast(QStringLiteral("填充范围过大, 填充失败!"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "填充范围过大, 填充失败!")));
         return OrvRect();
     }
     if (!readPotPixels(*sample, source, minX, canvasH - maxY, w, h))
@@ -186,7 +186,7 @@ OrvRect OrvGLView::paintPotFillColor(const PaintPotFill& f, bool contiguous)
         // The mask's alpha is what lies outside the selection.
         if ((result[std::size_t(f.y) * w + f.x] >> 24) == 0xFFu) {
             if (!f.isReplay)
-                showToast(QStringLiteral("选区外部无法填充"));
+                showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "选区外部无法填充")));
             return OrvRect();
         }
     }
@@ -602,15 +602,15 @@ void OrvGLView::handlePaintPot(OrvTouchEvent* event, bool fromFill)
     if (!item)
         return;
     if (item->isGroup()) {
-        showToast(QStringLiteral("不能在图层组上绘画"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不能在图层组上绘画")));
         return;
     }
     if (!item->isVisibleInTree()) {
-        showToast(QStringLiteral("不能在隐藏图层上绘画"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不能在隐藏图层上绘画")));
         return;
     }
     if (item->isLockInTree()) {
-        showToast(QStringLiteral("当前图层已锁定"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前图层已锁定")));
         return;
     }
     const OrvPoint c = context->viewTransform->viewToCanvas(point.x, point.y);

@@ -143,9 +143,9 @@ bool OrvGLView::handleShapeTouch(OrvTouchEvent* event)
     const bool locked = item->isLockInTree();
     if (group || hidden || locked) {
         if (press)
-            showToast(group    ? QStringLiteral("不能在图层组上绘画")
-                      : hidden ? QStringLiteral("不能在隐藏图层上绘画")
-                               : QStringLiteral("当前图层已锁定"));
+            showToast(group    ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不能在图层组上绘画"))
+                      : hidden ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不能在隐藏图层上绘画"))
+                               : QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前图层已锁定")));
         return false;
     }
     RenderAssist* assist = getRenderAssist(key);

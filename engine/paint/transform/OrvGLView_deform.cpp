@@ -87,7 +87,7 @@ bool OrvGLView::beginDeformLayerContent()
     const int key = currentCanvasKey();
     const auto items = transformItems(key);
     if (items.isEmpty()) {
-        showToast(QStringLiteral("没有选中图层"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "没有选中图层")));
         return false;
     }
     mDeformItems.clear();
@@ -120,7 +120,7 @@ bool OrvGLView::beginDeformLayerContent()
         for (OrvCanvas* plane : planes) {
             OrvRect bound;
             if (!getContentBoundRect(plane, whole, bound)) {
-                showToast(QStringLiteral("发生内存错误, 请确保内存充足再操作!"));
+                showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "发生内存错误, 请确保内存充足再操作!")));
                 mDeformItems.clear();
                 return false;
             }
@@ -134,7 +134,7 @@ bool OrvGLView::beginDeformLayerContent()
         mDeformItems.clear();
         mDeformActiveItem = nullptr;
         mDeformSource = nullptr;
-        showToast(QStringLiteral("没有选中内容"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "没有选中内容")));
         return false;
     }
     mDeformContentType = 2;

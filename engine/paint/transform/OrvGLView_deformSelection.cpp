@@ -78,19 +78,19 @@ bool OrvGLView::beginDeformSelection(bool copy)
     RenderAssist* assist = getRenderAssist(key);
     const auto items = layers ? transformItems(key) : LayerManager::ItemList();
     if (items.isEmpty()) {
-        showToast(QStringLiteral("没有选中图层"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "没有选中图层")));
         return false;
     }
     const OrvRect selection = assist->selectionBounds;
     if (selection.right <= selection.left || selection.top >= selection.bottom || !assist->selectionCanvas) {
         mDeformItems.clear();
         mDeformActiveItem = nullptr;
-        showToast(QStringLiteral("没有选中内容"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "没有选中内容")));
         return false;
     }
     for (LayerOrGroupItem* item : items) {
         if (item->isLockInTree()) {
-            showToast(QStringLiteral("当前选择包含锁定项"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前选择包含锁定项")));
             return false;
         }
     }
@@ -102,7 +102,7 @@ bool OrvGLView::beginDeformSelection(bool copy)
     if (!selectionLift)
         selectionLift = std::make_shared<OrvCanvas>(context);
     if (!selectionLift->resize(canvasWidth, canvasHeight, RGBA8) || !selectionLift->texture) {
-        showToast(QStringLiteral("发生内存错误, 请确保内存充足再操作!"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "发生内存错误, 请确保内存充足再操作!")));
         return false;
     }
     selectionLift->clear();
@@ -384,7 +384,7 @@ void OrvGLView::commitSelectionTransform(int key, const QList<LayerOrGroupItem*>
         made = inserted && inserted->layer ? context->layerManager->getItemById(key, inserted->getId(), true)
                                            : nullptr;
         if (!made || !made->layer) {
-            showToast(QStringLiteral("创建新图层失败"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "创建新图层失败")));
             OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("end selection, new layer, failed"));
             resetDeformState();
             markLegacyFramesChanged(active);

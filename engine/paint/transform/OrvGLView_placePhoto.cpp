@@ -210,7 +210,7 @@ void OrvGLView::beginPlacePhoto(QImage* image, int type, bool jpeg, bool newLaye
         return;
     }
     if (active->isGroup()) {
-        showToast(QStringLiteral("不能在图层组上进行此操作"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不能在图层组上进行此操作")));
         if (placeRestoreTool && currentToolId == TOOL_ID_Deform_Layer)
             postEvent(placeRestoreTool);
         return;
@@ -227,7 +227,7 @@ void OrvGLView::beginPlacePhoto(QImage* image, int type, bool jpeg, bool newLaye
     }
     if (!image || image->isNull() || image->width() < 1 || image->height() < 1) {
         OrvLog("OrvGLView::beginPlacePhoto", __LINE__, QStringLiteral("no picture to place"));
-        showToast(QStringLiteral("加载图片错误！"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "加载图片错误！")));
         return;
     }
     if (!active->isLayer() || !active->layer || canvasWidth < 1 || canvasHeight < 1) {
@@ -242,7 +242,7 @@ void OrvGLView::beginPlacePhoto(QImage* image, int type, bool jpeg, bool newLaye
         delete texture;
         OrvLog("OrvGLView::beginPlacePhoto", __LINE__,
                QStringLiteral("upload of %1 x %2 refused").arg(image->width()).arg(image->height()));
-        showToast(QStringLiteral("加载图片错误！"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "加载图片错误！")));
         return;
     }
 
@@ -330,7 +330,7 @@ void OrvGLView::beginPlacePhoto(QImage* image, int type, bool jpeg, bool newLaye
     const OrvRect whole(0, 0, W, H);
     if (!drawn || !getContentBoundRect(deformScratch.get(), whole, box)) {
         resetDeformState();
-        showToast(QStringLiteral("发生内存错误, 请确保内存充足再操作!"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "发生内存错误, 请确保内存充足再操作!")));
         return;
     }
     if (timer.elapsed() > 1000)
@@ -338,7 +338,7 @@ void OrvGLView::beginPlacePhoto(QImage* image, int type, bool jpeg, bool newLaye
     timer.restart();
     if (box.isEmpty()) {
         resetDeformState();
-        showToast(QStringLiteral("导入内容为空"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "导入内容为空")));
         return;
     }
 
@@ -397,7 +397,7 @@ void OrvGLView::commitPlacedPicture(int key, LayerOrGroupItem* active, const Orv
                                                    false, true, kTreeEditVersion, false);
         destination = made && made->layer ? context->layerManager->getItemById(key, made->getId(), true) : nullptr;
         if (!destination || !destination->layer) {
-            showToast(QStringLiteral("创建新图层失败"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "创建新图层失败")));
             OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("end selection, new layer, failed"));
             resetDeformState();
             markLegacyFramesChanged(active);

@@ -165,7 +165,7 @@ bool OrvGLView::layerToSelectArea(const QString& layerId, int key, int userId, i
     const OrvRect whole(0, 0, float(canvasWidth), float(canvasHeight));
     if (!source || !assist->selectionCanvas || !getContentBoundRect(source, whole, bound) || bound.isEmpty()) {
         if (!silent)
-            showToast(QStringLiteral("不能从空图层建立选区"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不能从空图层建立选区")));
         OrvLog("OrvGLView::layerToSelectArea", __LINE__, QStringLiteral("layerToSelectArea fail"));
         return false;
     }
@@ -310,7 +310,7 @@ bool OrvGLView::applySelectionShape(int key, int userId, int frameId, int shape,
         const int sampleSource = selectWandSampleSource.load();
         const bool groupMask = item->isGroup() && item->group && item->group->isMaskEditing() && item->group->maskCanvas;
         if (sampleSource == 0 && item->isGroup() && !groupMask) {
-            showToast(QStringLiteral("魔术棒不能对图层组采样"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "魔术棒不能对图层组采样")));
             return false;
         }
         wandFill.canvasKey = key;

@@ -108,7 +108,7 @@ void transformStep(Step& s, const std::vector<std::string>& ids)
         return;
     s.redraw = s.fragment.rect;
     s.view.notifyUpdateLayerList(false, false);
-    s.notice("撤销变换", "恢复变换");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销变换"), QT_TRANSLATE_NOOP("OrvTexts", "恢复变换"));
 }
 
 // The step that was recorded together with this one (a transform and the
@@ -241,9 +241,9 @@ void selectionMove(Step& s, std::vector<DeformationAction>& entries, bool copy, 
     s.redraw = s.fragment.rect;
     s.view.notifyUpdateLayerList(false, false);
     if (copy)
-        s.notice("撤销复制选区", "恢复复制选区");
+        s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销复制选区"), QT_TRANSLATE_NOOP("OrvTexts", "恢复复制选区"));
     else
-        s.notice("撤销剪切选区", "恢复剪切选区");
+        s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销剪切选区"), QT_TRANSLATE_NOOP("OrvTexts", "恢复剪切选区"));
 }
 
 } // namespace
@@ -259,7 +259,7 @@ bool dispatchSelectionEdits(Step& s, const google::protobuf::Any& edit)
         if (swapMask(s)) {
             recomputeBounds(s);
             s.redraw = s.fragment.rect;
-            s.notice("撤销选区", "恢复选区");
+            s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销选区"), QT_TRANSLATE_NOOP("OrvTexts", "恢复选区"));
         }
         return true;
     }
@@ -277,7 +277,7 @@ bool dispatchSelectionEdits(Step& s, const google::protobuf::Any& edit)
                 chainNext(step);
                 return;
             }
-            step.notice("撤销取消选区", "恢复取消选区");
+            step.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销取消选区"), QT_TRANSLATE_NOOP("OrvTexts", "恢复取消选区"));
         }))
         return true;
     if (handleEdit<ReverseSelectionArea>(s, edit, [](Step& step, const ReverseSelectionArea& r) {
@@ -285,14 +285,14 @@ bool dispatchSelectionEdits(Step& s, const google::protobuf::Any& edit)
             const OrvRect old(float(r.oldleft()), float(r.oldtop()), float(r.oldright()), float(r.oldbottom()));
             const OrvRect now(float(r.newleft()), float(r.newtop()), float(r.newright()), float(r.newbottom()));
             step.view.selectReverse(step.isUndo ? &old : &now, step.key, step.userId, false, false);
-            step.notice("撤销反选", "恢复反选");
+            step.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销反选"), QT_TRANSLATE_NOOP("OrvTexts", "恢复反选"));
         }))
         return true;
     if (handleEdit<LayerToSelAreaAction>(s, edit, [](Step& step, const LayerToSelAreaAction&) {
             if (!swapMask(step))
                 return;
             recomputeBounds(step);
-            step.notice("撤销从图层建立选区", "恢复从图层建立选区");
+            step.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销从图层建立选区"), QT_TRANSLATE_NOOP("OrvTexts", "恢复从图层建立选区"));
         }))
         return true;
     if (handleEdit<LayerSelectionDeformation>(s, edit, [](Step& step, LayerSelectionDeformation r) {

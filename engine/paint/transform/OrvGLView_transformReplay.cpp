@@ -208,7 +208,7 @@ bool OrvGLView::imgDeformation(google::protobuf::Any* packed, int key, int userI
     QImage image = loadPlacedPicture(imagePath, version, false, &error);
     if (image.isNull()) {
         OrvLog(where, __LINE__, error);
-        showToast(QStringLiteral("加载图片错误！"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "加载图片错误！")));
         return false;
     }
     if (action->has_colorspacetrans()) {

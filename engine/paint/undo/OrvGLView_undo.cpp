@@ -35,8 +35,8 @@ struct Direction {
     const char* failNotice;
 };
 
-const Direction kUndo{true, "undo", "undo-inner-undo", "无法继续撤销了", "撤销失败"};
-const Direction kRedo{false, "redo", "redo-inner-undo", "无法继续恢复了", "恢复失败"};
+const Direction kUndo{true, "undo", "undo-inner-undo", QT_TRANSLATE_NOOP("OrvTexts", "无法继续撤销了"), QT_TRANSLATE_NOOP("OrvTexts", "撤销失败")};
+const Direction kRedo{false, "redo", "redo-inner-undo", QT_TRANSLATE_NOOP("OrvTexts", "无法继续恢复了"), QT_TRANSLATE_NOOP("OrvTexts", "恢复失败")};
 
 void logCommand(const Direction& d, const QString& text)
 {
@@ -247,16 +247,16 @@ QString OrvGLView::composedActionNotice(int type, bool isUndo)
         const char* redo;
     };
     static const Row rows[] = {
-        {AddNewTrack, "撤销添加轨道", "恢复添加轨道"},
-        {DeleteTrack, "撤销删除轨道", "恢复删除轨道"},
-        {CopyAndPasteTrack, "撤销复制轨道", "恢复复制轨道"},
-        {AddNewAnimFrame, "撤销添加帧", "恢复添加帧"},
-        {DeleteLayerAnimFrames, "撤销删除帧", "恢复删除帧"},
-        {CopyAndPasteFrameContentLists, "撤销复制帧", "恢复复制帧"},
-        {PasteContent, "撤销粘贴", "恢复粘贴"},
-        {CreateAnimPosesAction, "撤销插入帧格", "恢复插入帧格"},
-        {DeleteAnimPosesAction, "撤销删除帧格", "恢复删除帧格"},
-        {FillTrackAction, "撤销填充时长", "恢复填充时长"},
+        {AddNewTrack, QT_TRANSLATE_NOOP("OrvTexts", "撤销添加轨道"), QT_TRANSLATE_NOOP("OrvTexts", "恢复添加轨道")},
+        {DeleteTrack, QT_TRANSLATE_NOOP("OrvTexts", "撤销删除轨道"), QT_TRANSLATE_NOOP("OrvTexts", "恢复删除轨道")},
+        {CopyAndPasteTrack, QT_TRANSLATE_NOOP("OrvTexts", "撤销复制轨道"), QT_TRANSLATE_NOOP("OrvTexts", "恢复复制轨道")},
+        {AddNewAnimFrame, QT_TRANSLATE_NOOP("OrvTexts", "撤销添加帧"), QT_TRANSLATE_NOOP("OrvTexts", "恢复添加帧")},
+        {DeleteLayerAnimFrames, QT_TRANSLATE_NOOP("OrvTexts", "撤销删除帧"), QT_TRANSLATE_NOOP("OrvTexts", "恢复删除帧")},
+        {CopyAndPasteFrameContentLists, QT_TRANSLATE_NOOP("OrvTexts", "撤销复制帧"), QT_TRANSLATE_NOOP("OrvTexts", "恢复复制帧")},
+        {PasteContent, QT_TRANSLATE_NOOP("OrvTexts", "撤销粘贴"), QT_TRANSLATE_NOOP("OrvTexts", "恢复粘贴")},
+        {CreateAnimPosesAction, QT_TRANSLATE_NOOP("OrvTexts", "撤销插入帧格"), QT_TRANSLATE_NOOP("OrvTexts", "恢复插入帧格")},
+        {DeleteAnimPosesAction, QT_TRANSLATE_NOOP("OrvTexts", "撤销删除帧格"), QT_TRANSLATE_NOOP("OrvTexts", "恢复删除帧格")},
+        {FillTrackAction, QT_TRANSLATE_NOOP("OrvTexts", "撤销填充时长"), QT_TRANSLATE_NOOP("OrvTexts", "恢复填充时长")},
     };
     for (const Row& row : rows) {
         if (row.type == type)

@@ -33,7 +33,7 @@ void blendMode(Step& s, const ChangeLayerBlendModelAction& r)
         item->setBlendMode(s.isUndo ? r.srcblendmode() : r.dstblendmode());
     if (item || !s.isUndo) {
         s.view.notifyUpdateLayerList(false, false);
-        s.notice("撤销设置混合模式", "恢复设置混合模式");
+        s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销设置混合模式"), QT_TRANSLATE_NOOP("OrvTexts", "恢复设置混合模式"));
     }
 }
 
@@ -45,7 +45,7 @@ void opacity(Step& s, const std::string& id, float src, float dst, bool layerRec
         item->setOpacity(s.isUndo ? src : dst);
         s.view.notifyUpdateLayerList(false, false);
     }
-    s.notice("撤销设置透明度", "恢复设置透明度");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销设置透明度"), QT_TRANSLATE_NOOP("OrvTexts", "恢复设置透明度"));
 }
 
 void visibility(Step& s, const google::protobuf::RepeatedPtrField<std::string>& ids, bool isHide, bool group)
@@ -53,9 +53,9 @@ void visibility(Step& s, const google::protobuf::RepeatedPtrField<std::string>& 
     s.view.setItemsVisible(s.key, s.frameId, idsOf(ids), s.isUndo ? isHide : !isHide);
     s.view.notifyUpdateLayerList(false, false);
     if (group)
-        s.notice(isHide ? "撤销隐藏图层组" : "撤销显示图层组", isHide ? "恢复隐藏图层组" : "恢复显示图层组");
+        s.notice(isHide ? QT_TRANSLATE_NOOP("OrvTexts", "撤销隐藏图层组") : QT_TRANSLATE_NOOP("OrvTexts", "撤销显示图层组"), isHide ? QT_TRANSLATE_NOOP("OrvTexts", "恢复隐藏图层组") : QT_TRANSLATE_NOOP("OrvTexts", "恢复显示图层组"));
     else
-        s.notice(isHide ? "撤销隐藏图层" : "撤销显示图层", isHide ? "恢复隐藏图层" : "恢复显示图层");
+        s.notice(isHide ? QT_TRANSLATE_NOOP("OrvTexts", "撤销隐藏图层") : QT_TRANSLATE_NOOP("OrvTexts", "撤销显示图层"), isHide ? QT_TRANSLATE_NOOP("OrvTexts", "恢复隐藏图层") : QT_TRANSLATE_NOOP("OrvTexts", "恢复显示图层"));
 }
 
 void alphaLock(Step& s, const LockLayerAlphaActionV2& r)
@@ -65,7 +65,7 @@ void alphaLock(Step& s, const LockLayerAlphaActionV2& r)
     if (item && item->isLayer() && item->layer)
         s.view.lockLayerAlpha(s.key, s.userId, s.frameId, item->layer, s.isUndo ? !r.islock() : r.islock(), false,
                               false, true);
-    s.notice(r.islock() ? "撤销锁定透明度" : "撤销解锁透明度", r.islock() ? "恢复锁定透明度" : "恢复解锁透明度");
+    s.notice(r.islock() ? QT_TRANSLATE_NOOP("OrvTexts", "撤销锁定透明度") : QT_TRANSLATE_NOOP("OrvTexts", "撤销解锁透明度"), r.islock() ? QT_TRANSLATE_NOOP("OrvTexts", "恢复锁定透明度") : QT_TRANSLATE_NOOP("OrvTexts", "恢复解锁透明度"));
 }
 
 // Lock and unlock: the ids whose lock the edit set, and the lock they got.
@@ -78,9 +78,9 @@ void itemLock(Step& s, const std::string& id, const QStringList& ids, bool locke
         return;
     const bool group = item->isGroup();
     if (lockedByEdit)
-        s.notice(group ? "撤销锁定图层组" : "撤销锁定图层", group ? "恢复锁定图层组" : "恢复锁定图层");
+        s.notice(group ? QT_TRANSLATE_NOOP("OrvTexts", "撤销锁定图层组") : QT_TRANSLATE_NOOP("OrvTexts", "撤销锁定图层"), group ? QT_TRANSLATE_NOOP("OrvTexts", "恢复锁定图层组") : QT_TRANSLATE_NOOP("OrvTexts", "恢复锁定图层"));
     else
-        s.notice(group ? "撤销解锁图层组" : "撤销解锁图层", group ? "恢复解锁图层组" : "恢复解锁图层");
+        s.notice(group ? QT_TRANSLATE_NOOP("OrvTexts", "撤销解锁图层组") : QT_TRANSLATE_NOOP("OrvTexts", "撤销解锁图层"), group ? QT_TRANSLATE_NOOP("OrvTexts", "恢复解锁图层组") : QT_TRANSLATE_NOOP("OrvTexts", "恢复解锁图层"));
 }
 
 // The name a rename's undo stores: the record keeps the name that was shown,
@@ -99,7 +99,7 @@ void layerName(Step& s, const ModifyLayerNameActV2& r)
         return;
     item->setName(s.isUndo ? restoredName(item, r.oldname()) : QString::fromStdString(r.name()));
     s.view.notifyUpdateLayer(item, false, 0);
-    s.notice("撤销图层重命名", "恢复图层重命名");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销图层重命名"), QT_TRANSLATE_NOOP("OrvTexts", "恢复图层重命名"));
 }
 
 void groupName(Step& s, const ModifyGroupNameActV2& r)
@@ -115,7 +115,7 @@ void groupName(Step& s, const ModifyGroupNameActV2& r)
     }
     if (item)
         s.view.notifyUpdateLayer(item, false, 0);
-    s.notice("撤销图层组重命名", "恢复图层组重命名");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销图层组重命名"), QT_TRANSLATE_NOOP("OrvTexts", "恢复图层组重命名"));
 }
 
 void backgroundColor(Step& s, const ChangeBgColorAction& r)
@@ -123,7 +123,7 @@ void backgroundColor(Step& s, const ChangeBgColorAction& r)
     s.view.changeBgColor(s.key, s.userId, s.frameId, s.isUndo ? r.oldcolor() : r.newcolor(), false, false);
     // Every frame shows the background.
     s.view.animRefreshAllFrames();
-    s.notice("撤销改变背景色", "恢复改变背景色");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销改变背景色"), QT_TRANSLATE_NOOP("OrvTexts", "恢复改变背景色"));
 }
 
 void backgroundVisible(Step& s, const ChangeBgVisibleActionV2& r)
@@ -131,9 +131,9 @@ void backgroundVisible(Step& s, const ChangeBgVisibleActionV2& r)
     s.view.changeBgVisible(s.key, s.userId, s.frameId, s.isUndo ? r.isvisible() : !r.isvisible(), false, false,
                            true);
     if (r.isvisible())
-        s.notice("撤销显示背景色", "恢复显示背景色");
+        s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销显示背景色"), QT_TRANSLATE_NOOP("OrvTexts", "恢复显示背景色"));
     else
-        s.notice("撤销隐藏背景色", "恢复隐藏背景色");
+        s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销隐藏背景色"), QT_TRANSLATE_NOOP("OrvTexts", "恢复隐藏背景色"));
 }
 
 // Whether the data file fills the rect of the canvas exactly.
@@ -202,7 +202,7 @@ void clearLayers(Step& s, const ClearLayerWigglyAction& r)
         s.view.clearLayerContent(s.key, s.userId, s.frameId, false, false);
         s.view.notifyUpdateLayerList(false, false);
     }
-    s.notice("撤销清除图层", "恢复清除图层");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销清除图层"), QT_TRANSLATE_NOOP("OrvTexts", "恢复清除图层"));
 }
 
 } // namespace

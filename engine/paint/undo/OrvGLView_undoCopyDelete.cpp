@@ -18,7 +18,7 @@ namespace {
 
 void failNotice(Step& s, const char* undoText, const char* redoText)
 {
-    s.view.showUndoRedoNotice(s.key, QString::fromUtf8(s.isUndo ? undoText : redoText) + QStringLiteral("失败！"),
+    s.view.showUndoRedoNotice(s.key, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "%1失败！")).arg(QString::fromUtf8(s.isUndo ? undoText : redoText)),
                               s.flags.replaying);
 }
 
@@ -150,7 +150,7 @@ void copyLayer(Step& s, CopyLayerAction& r)
         LayerOrGroupItem* copy = s.view.copyLayer(s.key, s.userId, s.frameId, QString::fromStdString(r.layerid()),
                                                   source, true, false, 1, false);
         if (!copy) {
-            failNotice(s, "撤销复制图层", "恢复复制图层");
+            failNotice(s, QT_TRANSLATE_NOOP("OrvTexts", "撤销复制图层"), QT_TRANSLATE_NOOP("OrvTexts", "恢复复制图层"));
             s.fail(QStringLiteral("step %1: the layer could not be copied again").arg(s.fragment.number));
             return;
         }
@@ -158,7 +158,7 @@ void copyLayer(Step& s, CopyLayerAction& r)
             applyProperties(copy, r.cannotredoinfos());
         s.view.notifyUpdateLayerList(false, false);
     }
-    s.notice("撤销复制图层", "恢复复制图层");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销复制图层"), QT_TRANSLATE_NOOP("OrvTexts", "恢复复制图层"));
 }
 
 void undoCopyGroup(Step& s, CopyGroupAction& r)
@@ -175,7 +175,7 @@ void undoCopyGroup(Step& s, CopyGroupAction& r)
         s.view.deleteGroup(s.key, s.userId, s.frameId, copy, &clips, true, false, false, false, false, r.ver());
         s.view.notifyUpdateLayerList(false, false);
     }
-    s.notice("撤销复制图层组", "恢复复制图层组");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销复制图层组"), QT_TRANSLATE_NOOP("OrvTexts", "恢复复制图层组"));
 }
 
 void redoCopyGroup(Step& s, const CopyGroupAction& r)
@@ -200,7 +200,7 @@ void redoCopyGroup(Step& s, const CopyGroupAction& r)
     if (!copy || !complete) {
         if (copy)
             s.view.deleteGroup(s.key, s.userId, s.frameId, copy, nullptr, false, false, false, false, false, r.ver());
-        failNotice(s, "撤销复制图层组", "恢复复制图层组");
+        failNotice(s, QT_TRANSLATE_NOOP("OrvTexts", "撤销复制图层组"), QT_TRANSLATE_NOOP("OrvTexts", "恢复复制图层组"));
         s.fail(QStringLiteral("step %1: the group could not be copied again").arg(s.fragment.number));
         return;
     }
@@ -211,7 +211,7 @@ void redoCopyGroup(Step& s, const CopyGroupAction& r)
         if (found != properties.constEnd())
             applyProperties(item, *found);
     }
-    s.notice("撤销复制图层组", "恢复复制图层组");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销复制图层组"), QT_TRANSLATE_NOOP("OrvTexts", "恢复复制图层组"));
 }
 
 void undoDeleteLayer(Step& s, const DeleteLayerAction& r)
@@ -224,7 +224,7 @@ void undoDeleteLayer(Step& s, const DeleteLayerAction& r)
                                         false, false, r.ver(), info.maskcreated());
     }
     if (!item || !item->isLayer() || !item->layer) {
-        failNotice(s, "撤销删除图层", "恢复删除图层");
+        failNotice(s, QT_TRANSLATE_NOOP("OrvTexts", "撤销删除图层"), QT_TRANSLATE_NOOP("OrvTexts", "恢复删除图层"));
         s.fail(QStringLiteral("step %1: the layer could not be re-created").arg(s.fragment.number));
         return;
     }
@@ -233,12 +233,12 @@ void undoDeleteLayer(Step& s, const DeleteLayerAction& r)
     refills.add(item, info);
     if (!refills.apply()) {
         removeCreated(s, {item});
-        failNotice(s, "撤销删除图层", "恢复删除图层");
+        failNotice(s, QT_TRANSLATE_NOOP("OrvTexts", "撤销删除图层"), QT_TRANSLATE_NOOP("OrvTexts", "恢复删除图层"));
         return;
     }
     s.view.applyClipRecords(s.key, clipsOf(r.clipmasklayerinfos()), true, r.ver() > 0);
     s.view.notifyUpdateLayerList(false, false);
-    s.notice("撤销删除图层", "恢复删除图层");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销删除图层"), QT_TRANSLATE_NOOP("OrvTexts", "恢复删除图层"));
 }
 
 // The stored subtree under parent, parents before children, each appended.
@@ -274,7 +274,7 @@ void undoDeleteGroup(Step& s, const DeleteLayerAction& r)
                                         false, false, r.ver(), info.maskcreated());
     }
     if (!group || !group->isGroup()) {
-        failNotice(s, "撤销删除图层组", "恢复删除图层组");
+        failNotice(s, QT_TRANSLATE_NOOP("OrvTexts", "撤销删除图层组"), QT_TRANSLATE_NOOP("OrvTexts", "恢复删除图层组"));
         s.fail(QStringLiteral("step %1: the group could not be re-created").arg(s.fragment.number));
         return;
     }
@@ -284,14 +284,14 @@ void undoDeleteGroup(Step& s, const DeleteLayerAction& r)
     QList<LayerOrGroupItem*> created{group};
     if (!rebuildChildren(s, group, info, r.ver(), refills, created) || !refills.apply()) {
         removeCreated(s, created);
-        failNotice(s, "撤销删除图层组", "恢复删除图层组");
+        failNotice(s, QT_TRANSLATE_NOOP("OrvTexts", "撤销删除图层组"), QT_TRANSLATE_NOOP("OrvTexts", "恢复删除图层组"));
         if (!s.failed)
             s.fail(QStringLiteral("step %1: the group's subtree could not be re-created").arg(s.fragment.number));
         return;
     }
     s.view.applyClipRecords(s.key, clipsOf(r.clipmasklayerinfos()), true, true);
     s.view.notifyUpdateLayerList(false, false);
-    s.notice("撤销删除图层组", "恢复删除图层组");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销删除图层组"), QT_TRANSLATE_NOOP("OrvTexts", "恢复删除图层组"));
 }
 
 void redoDeleteLayer(Step& s, DeleteLayerAction& r)
@@ -312,7 +312,7 @@ void redoDeleteLayer(Step& s, DeleteLayerAction& r)
                                r.ver());
             s.view.notifyUpdateLayerList(false, false);
         }
-        s.notice("撤销删除图层", "恢复删除图层");
+        s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销删除图层"), QT_TRANSLATE_NOOP("OrvTexts", "恢复删除图层"));
         return;
     }
     if (item && item->isGroup()) {
@@ -321,7 +321,7 @@ void redoDeleteLayer(Step& s, DeleteLayerAction& r)
         s.view.deleteGroup(s.key, s.userId, s.frameId, item, &clips, false, true, false, false, false, r.ver());
         s.view.notifyUpdateLayerList(false, false);
     }
-    s.notice("撤销删除图层组", "恢复删除图层组");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销删除图层组"), QT_TRANSLATE_NOOP("OrvTexts", "恢复删除图层组"));
 }
 
 const LayerInfo* deletedRecord(const DeleteItemsAction& r, const std::string& id)
@@ -388,7 +388,7 @@ void undoDeleteItems(Step& s, const DeleteItemsAction& r)
             s.layers()->setActiveItem(s.key, first);
     }
     s.view.notifyUpdateLayerList(false, false);
-    s.notice("撤销删除选中图层", "恢复删除选中图层");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销删除选中图层"), QT_TRANSLATE_NOOP("OrvTexts", "恢复删除选中图层"));
 }
 
 void redoDeleteItems(Step& s, DeleteItemsAction& r)
@@ -407,7 +407,7 @@ void redoDeleteItems(Step& s, DeleteItemsAction& r)
         s.layers()->setActiveItem(s.key, items.first());
     s.view.deleteMultiItems(s.key, s.userId, s.frameId, items, false, s.flags.countTransfer, false, r.ver());
     s.view.notifyUpdateLayerList(false, false);
-    s.notice("撤销删除选中图层", "恢复删除选中图层");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销删除选中图层"), QT_TRANSLATE_NOOP("OrvTexts", "恢复删除选中图层"));
 }
 
 } // namespace

@@ -182,7 +182,7 @@ void drawLine(Step& s, const DrawLine& line)
     if (!line.wigglylineinfo().layerid1().empty()) {
         strokeOnThreeLayers(s, line.wigglylineinfo(), line.drawinmask());
         s.redraw = s.fragment.rect;
-        s.notice("撤销画线", "恢复画线");
+        s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销画线"), QT_TRANSLATE_NOOP("OrvTexts", "恢复画线"));
         return;
     }
     const bool selection = line.layerid() == OrvConst::SelectionLayerId.toStdString();
@@ -196,7 +196,7 @@ void drawLine(Step& s, const DrawLine& line)
         s.layers()->setActiveItem(s.key, item);
         p = planeOf(item, line.drawinmask());
     } else {
-        s.notice("撤销画线", "恢复画线");
+        s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销画线"), QT_TRANSLATE_NOOP("OrvTexts", "恢复画线"));
         return;
     }
     if (p.canvas && !(s.isUndo ? restoreOne(s, p, true) : reapplyOne(s, p)))
@@ -205,9 +205,9 @@ void drawLine(Step& s, const DrawLine& line)
     if (item)
         s.view.notifyUpdateLayer(item, s.isUndo, 0);
     if (selection)
-        s.notice("撤销选区", "恢复选区");
+        s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销选区"), QT_TRANSLATE_NOOP("OrvTexts", "恢复选区"));
     else
-        s.notice("撤销画线", "恢复画线");
+        s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销画线"), QT_TRANSLATE_NOOP("OrvTexts", "恢复画线"));
 }
 
 // Paint pot, gradient fill and filter: the item's plane, restored whole-step.
@@ -248,7 +248,7 @@ void clearLayer(Step& s, const ClearLayerAction& record)
             s.view.notifyUpdateLayerList(false, false);
         }
     }
-    s.notice("撤销清除图层", "恢复清除图层");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销清除图层"), QT_TRANSLATE_NOOP("OrvTexts", "恢复清除图层"));
 }
 
 bool isComposeHead(const google::protobuf::Any& action) { return action.Is<Action>(); }
@@ -289,15 +289,15 @@ bool dispatchPixelEdits(Step& s, const google::protobuf::Any& edit)
     } else if (edit.Is<PaintPotAction>()) {
         PaintPotAction r;
         if (unpackEdit(s, edit, r))
-            fillEdit(s, r.layerid(), r.inlayermask(), false, "撤销填色", "恢复填色");
+            fillEdit(s, r.layerid(), r.inlayermask(), false, QT_TRANSLATE_NOOP("OrvTexts", "撤销填色"), QT_TRANSLATE_NOOP("OrvTexts", "恢复填色"));
     } else if (edit.Is<GradientFill>()) {
         GradientFill r;
         if (unpackEdit(s, edit, r))
-            fillEdit(s, r.layerid(), r.inlayermask(), true, "撤销渐变填充", "恢复渐变填充");
+            fillEdit(s, r.layerid(), r.inlayermask(), true, QT_TRANSLATE_NOOP("OrvTexts", "撤销渐变填充"), QT_TRANSLATE_NOOP("OrvTexts", "恢复渐变填充"));
     } else if (edit.Is<FilterAction>()) {
         FilterAction r;
         if (unpackEdit(s, edit, r))
-            fillEdit(s, r.layerid(), r.inlayermask(), true, "撤销滤镜", "恢复滤镜");
+            fillEdit(s, r.layerid(), r.inlayermask(), true, QT_TRANSLATE_NOOP("OrvTexts", "撤销滤镜"), QT_TRANSLATE_NOOP("OrvTexts", "恢复滤镜"));
     } else if (edit.Is<ClearLayerAction>()) {
         ClearLayerAction r;
         if (unpackEdit(s, edit, r))
@@ -340,9 +340,9 @@ struct AudioStepNotice {
 };
 
 constexpr AudioStepNotice kAudioStepNotices[] = {
-    {"add", "撤销添加音轨", "恢复添加音轨"},   {"changesize", "撤销修改音轨长度", "恢复修改音轨长度"},
-    {"copy", "撤销复制音轨", "恢复复制音轨"},  {"del", "撤销删除音轨", "恢复删除音轨"},
-    {"move", "撤销移动音轨", "恢复移动音轨"},  {"sep", "撤销分割音轨", "恢复分割音轨"},
+    {"add", QT_TRANSLATE_NOOP("OrvTexts", "撤销添加音轨"), QT_TRANSLATE_NOOP("OrvTexts", "恢复添加音轨")},   {"changesize", QT_TRANSLATE_NOOP("OrvTexts", "撤销修改音轨长度"), QT_TRANSLATE_NOOP("OrvTexts", "恢复修改音轨长度")},
+    {"copy", QT_TRANSLATE_NOOP("OrvTexts", "撤销复制音轨"), QT_TRANSLATE_NOOP("OrvTexts", "恢复复制音轨")},  {"del", QT_TRANSLATE_NOOP("OrvTexts", "撤销删除音轨"), QT_TRANSLATE_NOOP("OrvTexts", "恢复删除音轨")},
+    {"move", QT_TRANSLATE_NOOP("OrvTexts", "撤销移动音轨"), QT_TRANSLATE_NOOP("OrvTexts", "恢复移动音轨")},  {"sep", QT_TRANSLATE_NOOP("OrvTexts", "撤销分割音轨"), QT_TRANSLATE_NOOP("OrvTexts", "恢复分割音轨")},
 };
 
 void audioSnapshot(Step& s, const AudioDataPC& record)

@@ -30,10 +30,10 @@ struct FilterDrawDirection {
     const char* doneNotice;
 };
 
-const FilterDrawDirection kUndoFilterDraw{true, "undo 滤镜", "undoFilterDraw-inner-undo", "无法继续撤销了",
-                                          "撤销失败", "撤销滤镜描边"};
-const FilterDrawDirection kRedoFilterDraw{false, "redo 滤镜", "redoFilterDraw-inner-redo", "无法继续恢复了",
-                                          "恢复失败", "恢复滤镜描边"};
+const FilterDrawDirection kUndoFilterDraw{true, "undo 滤镜", "undoFilterDraw-inner-undo", QT_TRANSLATE_NOOP("OrvTexts", "无法继续撤销了"),
+                                          QT_TRANSLATE_NOOP("OrvTexts", "撤销失败"), QT_TRANSLATE_NOOP("OrvTexts", "撤销滤镜描边")};
+const FilterDrawDirection kRedoFilterDraw{false, "redo 滤镜", "redoFilterDraw-inner-redo", QT_TRANSLATE_NOOP("OrvTexts", "无法继续恢复了"),
+                                          QT_TRANSLATE_NOOP("OrvTexts", "恢复失败"), QT_TRANSLATE_NOOP("OrvTexts", "恢复滤镜描边")};
 
 void logFilterDraw(const FilterDrawDirection& d, const QString& text)
 {

@@ -59,7 +59,7 @@ void addLayer(Step& s, AddLayerAction record)
     view.notifyUpdateLayerList(false, false);
     s.treeChanged = true;
     view.collectVisibleLayerInfo(s.frameId);
-    s.notice("撤销添加图层", "恢复添加图层");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销添加图层"), QT_TRANSLATE_NOOP("OrvTexts", "恢复添加图层"));
 }
 
 void addGroup(Step& s, AddGroupAction record)
@@ -87,7 +87,7 @@ void addGroup(Step& s, AddGroupAction record)
     view.notifyUpdateLayerList(false, false);
     s.treeChanged = true;
     view.collectVisibleLayerInfo(s.frameId);
-    s.notice("撤销添加图层组", "恢复添加图层组");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销添加图层组"), QT_TRANSLATE_NOOP("OrvTexts", "恢复添加图层组"));
 }
 
 void clipMask(Step& s, const ClipMaskAction& record)
@@ -96,7 +96,7 @@ void clipMask(Step& s, const ClipMaskAction& record)
                          record.ver());
     s.view.notifyUpdateLayerList(false, false);
     s.view.collectVisibleLayerInfo(s.frameId);
-    s.notice("撤销设置剪贴蒙版", "恢复设置剪贴蒙版");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销设置剪贴蒙版"), QT_TRANSLATE_NOOP("OrvTexts", "恢复设置剪贴蒙版"));
 }
 
 } // namespace

@@ -31,7 +31,7 @@ void addMask(Step& s, const AddLayerMaskAction& r)
         else
             s.view.addLayerMask(s.key, false, id, s.userId, s.frameId, 0, false, false);
     }
-    s.notice("撤销添加图层蒙版", "恢复添加图层蒙版");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销添加图层蒙版"), QT_TRANSLATE_NOOP("OrvTexts", "恢复添加图层蒙版"));
 }
 
 void deleteMask(Step& s, const DeleteLayerMaskAction& r)
@@ -54,7 +54,7 @@ void deleteMask(Step& s, const DeleteLayerMaskAction& r)
         }
         s.view.setLayerMaskOpened(s.key, s.userId, s.frameId, id, r.maskstopped(), 0, false);
     }
-    s.notice("撤销删除图层蒙版", "恢复删除图层蒙版");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销删除图层蒙版"), QT_TRANSLATE_NOOP("OrvTexts", "恢复删除图层蒙版"));
 }
 
 void stopMask(Step& s, const StopLayerMaskAction& r)
@@ -63,9 +63,9 @@ void stopMask(Step& s, const StopLayerMaskAction& r)
         s.view.setLayerMaskOpened(s.key, s.userId, s.frameId, QString::fromStdString(r.srclayerid()),
                                   s.isUndo ? !r.stopped() : r.stopped(), 0, false);
     if (r.stopped())
-        s.notice("撤销停用图层蒙版", "恢复停用图层蒙版");
+        s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销停用图层蒙版"), QT_TRANSLATE_NOOP("OrvTexts", "恢复停用图层蒙版"));
     else
-        s.notice("撤销启用图层蒙版", "恢复启用图层蒙版");
+        s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销启用图层蒙版"), QT_TRANSLATE_NOOP("OrvTexts", "恢复启用图层蒙版"));
 }
 
 void combineMask(Step& s, const CombineLayerMaskAction& r)
@@ -95,14 +95,14 @@ void combineMask(Step& s, const CombineLayerMaskAction& r)
             return;
         s.view.setLayerMaskOpened(s.key, s.userId, s.frameId, id, r.maskstopped(), 0, false);
     }
-    s.notice("撤销应用图层蒙版", "恢复应用图层蒙版");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销应用图层蒙版"), QT_TRANSLATE_NOOP("OrvTexts", "恢复应用图层蒙版"));
 }
 
 void reverseMask(Step& s, const ReverseLayerMaskAction& r)
 {
     if (findItem(s, r.srcitemid()))
         s.view.reverseLayerMask(s.key, s.userId, s.frameId, QString::fromStdString(r.srcitemid()), 0, false);
-    s.notice("撤销反相图层蒙版", "恢复反相图层蒙版");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销反相图层蒙版"), QT_TRANSLATE_NOOP("OrvTexts", "恢复反相图层蒙版"));
 }
 
 void clearMask(Step& s, const ClearLayerMaskAction& r)
@@ -124,7 +124,7 @@ void clearMask(Step& s, const ClearLayerMaskAction& r)
             s.view.clearLayerMask(s.key, s.userId, s.frameId, id, 0, false);
         }
     }
-    s.notice("撤销清除蒙版", "恢复清除蒙版");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销清除蒙版"), QT_TRANSLATE_NOOP("OrvTexts", "恢复清除蒙版"));
 }
 
 } // namespace

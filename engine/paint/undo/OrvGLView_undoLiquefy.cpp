@@ -28,8 +28,8 @@ struct LiquefyDirection {
     const char* failNotice;
 };
 
-const LiquefyDirection kUndoLiquefy{true, "undo 液化", "undoLiquefy-inner-undo", "无法继续撤销了", "撤销失败"};
-const LiquefyDirection kRedoLiquefy{false, "redo 液化", "redoLiquefy-inner-redo", "无法继续恢复了", "恢复失败"};
+const LiquefyDirection kUndoLiquefy{true, "undo 液化", "undoLiquefy-inner-undo", QT_TRANSLATE_NOOP("OrvTexts", "无法继续撤销了"), QT_TRANSLATE_NOOP("OrvTexts", "撤销失败")};
+const LiquefyDirection kRedoLiquefy{false, "redo 液化", "redoLiquefy-inner-redo", QT_TRANSLATE_NOOP("OrvTexts", "无法继续恢复了"), QT_TRANSLATE_NOOP("OrvTexts", "恢复失败")};
 
 void logLiquefyStep(const LiquefyDirection& d, const QString& text)
 {

@@ -70,7 +70,7 @@ void undoLiquify(Step& s, const LiquefyAction& r)
                QStringLiteral("undo LiquefyAction fail preRts=%1 preNms=%2")
                    .arg(s.fragment.preBoundRectList.size())
                    .arg(pre.size()));
-        s.notice("撤销液化错误", "");
+        s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销液化错误"), "");
         return;
     }
     const std::vector<PlaneStep> planes = liquifyPlanes(s, r, int(pre.size()));
@@ -93,14 +93,14 @@ void undoLiquify(Step& s, const LiquefyAction& r)
     s.fragment.setAfterBoundRectList(afterRects);
     s.redraw = s.fragment.rect;
     notifyItems(s, planes);
-    s.notice("撤销液化", "");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销液化"), "");
 }
 
 void redoLiquify(Step& s, const LiquefyAction& r)
 {
     const QStringList after = s.fragment.getAfterDataFileNames();
     if (int(s.fragment.afterBoundRectList.size()) < after.size()) {
-        s.notice("", "恢复液化错误");
+        s.notice("", QT_TRANSLATE_NOOP("OrvTexts", "恢复液化错误"));
         return;
     }
     const std::vector<PlaneStep> planes = liquifyPlanes(s, r, int(after.size()));
@@ -117,7 +117,7 @@ void redoLiquify(Step& s, const LiquefyAction& r)
     }
     s.redraw = s.fragment.rect;
     notifyItems(s, planes);
-    s.notice("", "恢复液化");
+    s.notice("", QT_TRANSLATE_NOOP("OrvTexts", "恢复液化"));
 }
 
 } // namespace

@@ -400,7 +400,7 @@ void mergeItemsStep(Step& s, Record& r, Undo undo, Merge merge)
         return;
     s.treeChanged = true;
     s.view.collectVisibleLayerInfo(s.frameId);
-    s.notice("撤销合并选中图层", "恢复合并选中图层");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销合并选中图层"), QT_TRANSLATE_NOOP("OrvTexts", "恢复合并选中图层"));
 }
 
 // --- Stamp and flip ---
@@ -435,7 +435,7 @@ bool dispatchMergeEdits(Step& s, const google::protobuf::Any& edit)
             return true;
         s.treeChanged = true;
         s.view.collectVisibleLayerInfo(s.frameId);
-        s.notice("撤销合并图层", "恢复合并图层");
+        s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销合并图层"), QT_TRANSLATE_NOOP("OrvTexts", "恢复合并图层"));
     } else if (edit.Is<MergeAllToNewLayerAction>()) {
         MergeAllToNewLayerAction r;
         if (!unpackEdit(s, edit, r))
@@ -446,7 +446,7 @@ bool dispatchMergeEdits(Step& s, const google::protobuf::Any& edit)
             redoStamp(s, r);
         s.treeChanged = true;
         s.view.collectVisibleLayerInfo(s.frameId);
-        s.notice("撤销画布盖印", "恢复画布盖印");
+        s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销画布盖印"), QT_TRANSLATE_NOOP("OrvTexts", "恢复画布盖印"));
     } else if (edit.Is<MergeItemsAction>()) {
         MergeItemsAction r;
         if (unpackEdit(s, edit, r))
@@ -469,7 +469,7 @@ bool dispatchMergeEdits(Step& s, const google::protobuf::Any& edit)
             return true;
         s.view.flipCanvas(s.key, s.userId, s.frameId, false, qs(r.layerid()), false, r.type(), false);
         s.view.collectVisibleLayerInfo(s.frameId);
-        s.notice("撤销翻转画布", "恢复翻转画布");
+        s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销翻转画布"), QT_TRANSLATE_NOOP("OrvTexts", "恢复翻转画布"));
     } else {
         return false;
     }

@@ -119,7 +119,7 @@ void moveItems(Step& s, const MoveItemsAction& r)
 {
     reparent(s, r, s.isUndo);
     applyClip(s, r.clipmasklayerinfos(), s.isUndo, ClipRule::LayersOrVersion, r.ver());
-    finishTreeRow(s, "撤销移动图层", "恢复移动图层");
+    finishTreeRow(s, QT_TRANSLATE_NOOP("OrvTexts", "撤销移动图层"), QT_TRANSLATE_NOOP("OrvTexts", "恢复移动图层"));
 }
 
 void moveItemsToNewGroup(Step& s, MoveItemsToNewGroupAction r)
@@ -139,7 +139,7 @@ void moveItemsToNewGroup(Step& s, MoveItemsToNewGroupAction r)
             s.view.deleteGroup(s.key, s.userId, s.frameId, group, nullptr, false, false, false,
                                s.flags.countTransfer, false, r.ver());
         }
-        finishTreeRow(s, "撤销合并入新图层组", "恢复合并入新图层组");
+        finishTreeRow(s, QT_TRANSLATE_NOOP("OrvTexts", "撤销合并入新图层组"), QT_TRANSLATE_NOOP("OrvTexts", "恢复合并入新图层组"));
         return;
     }
     LayerOrGroupItem* parent = findItem(s, r.groupinfo().parentid());
@@ -163,7 +163,7 @@ void moveItemsToNewGroup(Step& s, MoveItemsToNewGroupAction r)
     group->setClipMaskType(r.groupinfo().clipmasktype());
     reparent(s, move, false);
     applyClip(s, move.clipmasklayerinfos(), false, ClipRule::LayersOrVersion, r.ver());
-    finishTreeRow(s, "撤销合并入新图层组", "恢复合并入新图层组");
+    finishTreeRow(s, QT_TRANSLATE_NOOP("OrvTexts", "撤销合并入新图层组"), QT_TRANSLATE_NOOP("OrvTexts", "恢复合并入新图层组"));
 }
 
 // Undo re-creates the group with its record and mask and gathers its
@@ -192,7 +192,7 @@ void releaseGroup(Step& s, ReleaseGroupAction r)
         group->setLayerInfo(info);
         reparent(s, r.moveaction(), true);
         applyClip(s, r.moveaction().clipmasklayerinfos(), true, ClipRule::Any, r.ver());
-        finishTreeRow(s, "撤销解散图层组", "恢复解散图层组");
+        finishTreeRow(s, QT_TRANSLATE_NOOP("OrvTexts", "撤销解散图层组"), QT_TRANSLATE_NOOP("OrvTexts", "恢复解散图层组"));
         return;
     }
     if (LayerOrGroupItem* group = findItem(s, info.id()); group && group->isGroup()) {
@@ -200,7 +200,7 @@ void releaseGroup(Step& s, ReleaseGroupAction r)
         rewriteAction(s, r);
         s.view.releaseGroup(s.key, s.userId, s.frameId, group, false, s.flags.countTransfer, false, r.ver(), false);
     }
-    finishTreeRow(s, "撤销解散图层组", "恢复解散图层组");
+    finishTreeRow(s, QT_TRANSLATE_NOOP("OrvTexts", "撤销解散图层组"), QT_TRANSLATE_NOOP("OrvTexts", "恢复解散图层组"));
 }
 
 void reorderLayer(Step& s, const ReorderLayerAction& r)
@@ -213,7 +213,7 @@ void reorderLayer(Step& s, const ReorderLayerAction& r)
                             true, false, false, r.ver());
     s.view.notifyUpdateLayerList(false, false);
     s.view.collectVisibleLayerInfo(s.frameId);
-    s.notice("撤销图层排序", "恢复图层排序");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销图层排序"), QT_TRANSLATE_NOOP("OrvTexts", "恢复图层排序"));
 }
 
 } // namespace

@@ -168,7 +168,7 @@ void placedPicture(Step& s, const DeformationAction& r)
     }
     s.redraw = s.fragment.rect;
     s.view.notifyUpdateLayerList(false, false);
-    s.notice("撤销变换", "恢复变换");
+    s.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销变换"), QT_TRANSLATE_NOOP("OrvTexts", "恢复变换"));
 }
 
 } // namespace

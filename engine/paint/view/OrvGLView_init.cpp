@@ -120,13 +120,13 @@ void OrvGLView::reportRenderError(const QString& message)
 bool OrvGLView::runDeviceChecks()
 {
     const GLCapabilities& caps = glCapabilities();
-    const QString driverText = QStringLiteral("您当前的显卡驱动不支持打开草稿，请升级显卡驱动后再试！");
+    const QString driverText = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "您当前的显卡驱动不支持打开草稿，请升级显卡驱动后再试！"));
     if (caps.renderer.contains(QLatin1String("Microsoft Basic RenderDriver"))) {
         reportRenderError(driverText);
         return false;
     }
     if (caps.checkGLError != 0) {
-        reportRenderError(QStringLiteral("当前OpenGL环境异常，请检查显卡驱动是否正常或尝试重启OrvinaPro！"));
+        reportRenderError(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前OpenGL环境异常，请检查显卡驱动是否正常或尝试重启OrvinaPro！")));
         return false;
     }
     const DeviceFacts facts = deviceFactsProvider ? deviceFactsProvider() : measureDeviceFacts();
@@ -138,11 +138,11 @@ bool OrvGLView::runDeviceChecks()
         return false;
     }
     if (facts.availMemBytes != 0 && facts.availMemBytes < kMinAvailMemBytes) {
-        reportRenderError(QStringLiteral("您当前的可用内存不足，请尝试关闭其他程序再试！"));
+        reportRenderError(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "您当前的可用内存不足，请尝试关闭其他程序再试！")));
         return false;
     }
     if (facts.driveFreeBytes >= 0 && facts.driveFreeBytes < kMinDiskFreeBytes) {
-        reportRenderError(QStringLiteral("您当前磁盘(%1)空间不足，请确保磁盘可用空间充足再试！").arg(facts.drive));
+        reportRenderError(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "您当前磁盘(%1)空间不足，请确保磁盘可用空间充足再试！")).arg(facts.drive));
         return false;
     }
     return true;
@@ -166,8 +166,8 @@ void OrvGLView::resizeGL(int width, int height)
             asyncThread = currentThreadId();
             qCInfo(lcOrvView) << "onInitPaint=true slow=" << slow;
             if (host)
-                host->showRenderError(true, slow ? QStringLiteral("您当前的显卡驱动版本过低, 可能会造成绘画卡慢或程序闪退, "
-                                                                  "请及时升级显卡驱动!")
+                host->showRenderError(true, slow ? QStringLiteral(QT_TRANSLATE_NOOP(
+                                               "OrvTexts", "您当前的显卡驱动版本过低, 可能会造成绘画卡慢或程序闪退, 请及时升级显卡驱动!"))
                                                  : QString());
         });
         updateView();

@@ -627,6 +627,6 @@ void OrvGLView::resetForDraftReload(int openKind)
     restoreLegacyFrames(nullptr, true);
     if (c->viewTransform)
         c->viewTransform->resetScale(3);
-    c->beginProgress(PaintContext::kProgressLoad, QStringLiteral("正在加载草稿"));
+    c->beginProgress(PaintContext::kProgressLoad, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在加载草稿")));
     resetToolId(TOOL_ID_Brush);
 }

@@ -6,6 +6,7 @@
 #include "OrvGLView.h"
 
 #include "ActionManager.h"
+#include "AnimController.h"
 #include "AutoSaveManager.h"
 #include "DraftEntity.h"
 #include "EnginePaths.h"
@@ -262,9 +263,13 @@ void OrvGLView::finishWholeRepair_called_by_iothread()
         return;
     }
     // The layer list and the frames' pictures the host holds were taken
-    // while the rebuild drew: each is made again from the draft as it now is.
+    // while the rebuild drew: each is made again from the draft as it now is,
+    // the layers those of the frame at the head, not of the frame the
+    // rebuild started on.
     const auto shownAgain = qScopeGuard([this] {
         runOpenStep([this] {
+            if (AnimController* frames = animController.get())
+                frames->refreshActive();
             notifyUpdateLayerList(false, false);
             animNotifyEveryFrameChanged();
         }, QStringLiteral("repair-shownAgain"));

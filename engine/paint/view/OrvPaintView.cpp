@@ -168,7 +168,7 @@ bool OrvPaintView::layerOperationEnabled()
 {
     if (layersUsable.load())
         return true;
-    showToast(QStringLiteral("当前状态不支持操作图层！"));
+    showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前状态不支持操作图层！")));
     return false;
 }
 

@@ -28,7 +28,7 @@
 
 namespace {
 
-const QString kCannotCut = QStringLiteral("无法剪切");
+const QString kCannotCut = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "无法剪切"));
 
 constexpr double kCutMargin = 0.05;
 

@@ -233,10 +233,10 @@ const char* referNotice(const ChangeReferLayerAction& r, bool undo)
     const bool opened = r.oldreferlayerid().empty() && !r.newreferlayerid().empty();
     const bool closed = !r.oldreferlayerid().empty() && r.newreferlayerid().empty();
     if (opened)
-        return undo ? "撤销打开参考" : "恢复打开参考";
+        return undo ? QT_TRANSLATE_NOOP("OrvTexts", "撤销打开参考") : QT_TRANSLATE_NOOP("OrvTexts", "恢复打开参考");
     if (closed)
-        return undo ? "撤销关闭参考" : "恢复关闭参考";
-    return undo ? "撤销修改参考" : "恢复修改参考";
+        return undo ? QT_TRANSLATE_NOOP("OrvTexts", "撤销关闭参考") : QT_TRANSLATE_NOOP("OrvTexts", "恢复关闭参考");
+    return undo ? QT_TRANSLATE_NOOP("OrvTexts", "撤销修改参考") : QT_TRANSLATE_NOOP("OrvTexts", "恢复修改参考");
 }
 
 } // namespace
@@ -246,7 +246,7 @@ bool dispatchViewSettingEdits(Step& s, const google::protobuf::Any& edit)
     if (handleEdit<ChangeBgPaperAction>(s, edit, [](Step& step, const ChangeBgPaperAction& r) {
             BackgroundPaper* paper = paperOfAction(step.isUndo ? r.oldpaper() : r.newpaper());
             step.view.changeBgPaper(step.key, step.userId, step.frameId, nullptr, paper, false, false);
-            step.notice("撤销设置背景纹理", "恢复设置背景纹理");
+            step.notice(QT_TRANSLATE_NOOP("OrvTexts", "撤销设置背景纹理"), QT_TRANSLATE_NOOP("OrvTexts", "恢复设置背景纹理"));
         }))
         return true;
     return handleEdit<ChangeReferLayerAction>(s, edit, [](Step& step, const ChangeReferLayerAction& r) {

@@ -122,16 +122,16 @@ bool OrvPaintView::openDraft(OrvDraft* draft)
 
     QString title;
     if (entity->openMode == 1) {
-        title = QStringLiteral("正在创建草稿");
+        title = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在创建草稿"));
         if (!entity->createFromImagePath.isEmpty())
-            title = QStringLiteral("正在从图片创建草稿");
+            title = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在从图片创建草稿"));
         if (!entity->createFromPsdPath.isEmpty())
-            title = QStringLiteral("正在从PSD创建草稿");
+            title = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在从PSD创建草稿"));
         if (!entity->createFromGifPath.isEmpty())
-            title = QStringLiteral("正在从GIF创建草稿");
+            title = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在从GIF创建草稿"));
     } else {
         entity->openMode = 2;
-        title = QStringLiteral("正在加载草稿");
+        title = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在加载草稿"));
     }
     context->beginProgress(PaintContext::kProgressLoad, title);
     context->showProgress(1);
@@ -284,7 +284,7 @@ void OrvPaintView::save()
         return;
     }
     qCInfo(lcOrvView).noquote() << "manual save begin";
-    showWaiting(QStringLiteral("正在保存"));
+    showWaiting(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在保存")));
     TaskQueueThread* io = context->ioThread;
     io->post([this, io] {
         qCInfo(lcOrvView).noquote() << "manual save begin in io thread" << "mClosing=" << closing.load();
@@ -299,9 +299,9 @@ void OrvPaintView::save()
             mSaving = false;
             qCInfo(lcOrvView).noquote() << "manual save end in io thread";
             if (ok)
-                showToast(QStringLiteral("保存完毕"));
+                showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "保存完毕")));
             else
-                showAlert(error.isEmpty() ? QStringLiteral("保存失败") : error);
+                showAlert(error.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "保存失败")) : error);
             if (OrvPaintCallback* h = host())
                 postEvent([h, ok, error] { h->onDraftSaveOver(ok, error); });
         });
@@ -315,7 +315,7 @@ int32_t OrvPaintView::lastActionNumber() const
 
 void OrvPaintView::keepViewAsNewDraft(const QString& name, bool asSave)
 {
-    showWaiting(QStringLiteral("正在另存草稿!"));
+    showWaiting(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在另存草稿!")));
     TaskQueueThread* io = context->ioThread;
     const std::shared_ptr<void> pending = holdCopyPending();
     io->post([this, io, name, asSave, pending] {
@@ -347,7 +347,7 @@ void OrvPaintView::keepViewAsNewDraft(const QString& name, bool asSave)
             if (copy)
                 showToast(orv::replay::kRepairKeptAsCopy.arg(copyName));
             else
-                showAlert(error.isEmpty() ? QStringLiteral("保存失败") : error);
+                showAlert(error.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "保存失败")) : error);
             OrvPaintCallback* h = host();
             if (asSave && h) {
                 const bool ok = copy != nullptr;
@@ -368,7 +368,7 @@ void OrvPaintView::cloneDraft(QString draftName)
         return;
     }
     queueEventUnique([this, draftName] {
-        showWaiting(QStringLiteral("正在另存草稿!"));
+        showWaiting(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在另存草稿!")));
         endSpecialState();
         if (!context || !context->ioThread)
             return;
@@ -380,8 +380,8 @@ void OrvPaintView::cloneDraft(QString draftName)
             if (!ok) {
                 postEvent([this, error] {
                     showWaiting(QString());
-                    showAlert(error.isEmpty() ? QStringLiteral("保存失败")
-                                              : QStringLiteral("保存失败") + QLatin1Char('\n') + error);
+                    showAlert(error.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "保存失败"))
+                                              : QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "保存失败\n%1")).arg(error));
                 });
                 return;
             }
@@ -393,8 +393,8 @@ void OrvPaintView::cloneDraft(QString draftName)
                     DraftEntity* draft = openDraftEntity();
                     const bool copied = draft
                         && DraftManager::getInstance()->cloneDraft(draft, draft->getParentFolder(), draftName);
-                    showToast(copied ? QStringLiteral("保存完毕")
-                                     : QStringLiteral("复制草稿数据失败，请稍后重试！"));
+                    showToast(copied ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "保存完毕"))
+                                     : QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "复制草稿数据失败，请稍后重试！")));
                 });
             });
         });
@@ -458,11 +458,11 @@ void OrvPaintView::close()
     OrvPaintCallback* h = host();
     if (mSaving || mExporting || copiesPending > 0) {
         if (h)
-            postEvent([h] { h->onCloseOver(false, QStringLiteral("当前状态不可以关闭草稿")); });
+            postEvent([h] { h->onCloseOver(false, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前状态不可以关闭草稿"))); });
         return;
     }
     if (h)
-        h->showWaiting(QStringLiteral("正在关闭草稿"));
+        h->showWaiting(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在关闭草稿")));
     // From here on no job, posted or delayed function of this view runs.
     markClosing();
     if (context->autoSaveManager)

@@ -52,21 +52,21 @@ struct OrvPaintView::ExportJob {
 namespace {
 
 // What a failed export says when the user stopped it.
-const QString kExportCancelled = QStringLiteral("导出已取消");
+const QString kExportCancelled = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "导出已取消"));
 
 QString exportProgressTitle(const QString& format)
 {
     if (format == QLatin1String("ORV"))
-        return QStringLiteral("正在导出Orvina草稿");
+        return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在导出Orvina草稿"));
     if (format == QLatin1String("PSD") || format == QLatin1String("PNG") || format == QLatin1String("JPG")
         || format == QLatin1String("TIFF") || format == QLatin1String("PDF"))
-        return QStringLiteral("正在导出") + format;
+        return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在导出%1")).arg(format);
     if (format == QLatin1String("GIF"))
-        return QStringLiteral("正在导出GIF");
+        return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在导出GIF"));
     if (format == QLatin1String("FRAMES"))
-        return QStringLiteral("正在导出序列帧");
+        return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在导出序列帧"));
     if (format == QLatin1String("MP4") || format == QLatin1String("MOV"))
-        return QStringLiteral("正在导出视频");
+        return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在导出视频"));
     return {};
 }
 
@@ -158,7 +158,7 @@ void OrvPaintView::exportAs(const ExportParams& params)
         h->onExportStart(format, path);
     if (!draftLoaded || !openDraftEntity()) {
         if (h)
-            h->onExportCompleted(false, QStringLiteral("未加载草稿"), format, path);
+            h->onExportCompleted(false, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "未加载草稿")), format, path);
         return;
     }
     // The exporting mark is taken here, so of two requests in a row only
@@ -240,7 +240,7 @@ void OrvPaintView::finishExport(const ExportJob& job, bool ok, const QString& fa
 
 void OrvPaintView::exportDraftPackage(const ExportJob& job)
 {
-    context->beginProgress(PaintContext::kProgressExport, QStringLiteral("正在导出Orvina草稿"));
+    context->beginProgress(PaintContext::kProgressExport, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在导出Orvina草稿")));
     context->showProgress(20);
     const bool saved = saveDraft_called_by_iothread(false, true, false);
     context->showProgress(50);
@@ -255,7 +255,7 @@ void OrvPaintView::exportDraftPackage(const ExportJob& job)
 
 void OrvPaintView::exportPsd(const ExportJob& job)
 {
-    context->beginProgress(PaintContext::kProgressExport, QStringLiteral("正在导出PSD"));
+    context->beginProgress(PaintContext::kProgressExport, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在导出PSD")));
     context->showProgress(0);
     saveDraft_called_by_iothread(false, true, false);
     context->showProgress(10);
@@ -286,7 +286,7 @@ void OrvPaintView::exportPicture(const ExportJob& job)
     const int height = int(canvasHeight * scale);
     const int ppi = storedPpi(openDraftEntity());
 
-    context->beginProgress(PaintContext::kProgressExport, QStringLiteral("正在导出") + job.format);
+    context->beginProgress(PaintContext::kProgressExport, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在导出%1")).arg(job.format));
     context->showProgress(20);
     QImage picture;
     if (width > 0 && height > 0)
@@ -323,7 +323,7 @@ void OrvPaintView::exportPicture(const ExportJob& job)
 
 void OrvPaintView::exportPdf(const ExportJob& job)
 {
-    context->beginProgress(PaintContext::kProgressExport, QStringLiteral("正在导出PDF"));
+    context->beginProgress(PaintContext::kProgressExport, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在导出PDF")));
     context->showProgress(20);
     const QImage picture = captureBitmap(0, canvasWidth, canvasHeight, 1.0f, false, false);
     context->showProgress(50);
@@ -415,7 +415,7 @@ void OrvPaintView::exportAnimation(const ExportJob& job)
         // A video's target folder that is gone is not made again.
         outcome->ok = (!video || QFileInfo(path).absoluteDir().exists()) && FileHelper::rename(tmpPath, path);
         if (!outcome->ok)
-            outcome->message = QStringLiteral("导出数据写入目标文件失败!");
+            outcome->message = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "导出数据写入目标文件失败!"));
     };
     callbacks.onFailure = [this, outcome](QString text) {
         qCInfo(lcOrvView).noquote() << "exportAs animation failed:" << text;
@@ -608,7 +608,7 @@ void OrvPaintView::flipCanvas(bool hori)
         RenderAssist* assist = getRenderAssist(e.key);
         if (!layersUsable.load() || (assist && assist->mode == RenderAssist::ModeGradientEditing)
             || currentToolId == TOOL_ID_Select) {
-            showToast(QStringLiteral("当前状态不支持反转画布！"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前状态不支持反转画布！")));
             return;
         }
         // Every layer and group mask, locked ones too.

@@ -33,11 +33,11 @@ void OrvPaintView::importImage(QImage& image, bool isText, std::function<void(bo
             done(false);
     };
     if (currentToolId == TOOL_ID_Select) {
-        refuse(QStringLiteral("请先结束当前选区操作再导入图片!"), this);
+        refuse(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "请先结束当前选区操作再导入图片!")), this);
         return;
     }
     if (currentToolId == TOOL_ID_Deform_Layer) {
-        refuse(QStringLiteral("请先结束当前变形操作再导入图片!"), this);
+        refuse(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "请先结束当前变形操作再导入图片!")), this);
         return;
     }
     const auto picture = std::make_shared<QImage>(fitImportPicture(image, canvasWidth, canvasHeight));
@@ -49,7 +49,7 @@ void OrvPaintView::importImage(QImage& image, bool isText, std::function<void(bo
         const int key = envelope().key;
         LayerOrGroupItem* active = context->layerManager->getActiveItem(key);
         if (active && active->isGroup()) {
-            showToast(QStringLiteral("不能在图层组上进行此操作"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "不能在图层组上进行此操作")));
             answer(false);
             return;
         }

@@ -286,14 +286,14 @@ void OrvPaintView::flipLayer(IOrvLayerOrGroup* item, bool hori)
     if (!readyFor("flipLayer"))
         return;
     if (!layersUsable.load()) {
-        showToast(QStringLiteral("当前状态不支持操作图层！"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前状态不支持操作图层！")));
         return;
     }
     // The tool and the key's mode belong to the render thread: they are
     // judged there, as they are when the flip runs.
     postItemJob(QStringLiteral("flipLayer"), item, [this, hori](LayerOrGroupItem* live, const Envelope& e) {
         if (getRenderAssist(e.key)->mode == RenderAssist::ModeGradientEditing || currentToolId == TOOL_ID_Select) {
-            showToast(QStringLiteral("当前状态不支持操作图层！"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "当前状态不支持操作图层！")));
             return;
         }
         if (live->isLayer() && live->layer)

@@ -160,10 +160,10 @@ void OrvPaintView::cancelExportReplay()
 // --- Cutting a replayed draft and repairing a draft ---
 
 namespace {
-const QString kReplayRepairNoProcess = QStringLiteral("抱歉，此草稿过程缺失，无法使用修复草稿功能");
-const QString kReplayRepairSaveFailed = QStringLiteral("保存失败");
-const QString kReplayCutNotComplete = QStringLiteral("需要播放完毕才能生成新草稿");
-const QString kReplayCutSaving = QStringLiteral("保存中...");
+const QString kReplayRepairNoProcess = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "抱歉，此草稿过程缺失，无法使用修复草稿功能"));
+const QString kReplayRepairSaveFailed = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "保存失败"));
+const QString kReplayCutNotComplete = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "需要播放完毕才能生成新草稿"));
+const QString kReplayCutSaving = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "保存中..."));
 } // namespace
 
 void OrvPaintView::deleteLastNAction(int count)

@@ -38,7 +38,7 @@ using FA = FilterAction;
 using google::protobuf::Any;
 
 constexpr int64_t kFilterThrottleNs = 16000000;
-constexpr const char* kSelectStateOnly = "请在选区状态下进行当前操作";
+constexpr const char* kSelectStateOnly = QT_TRANSLATE_NOOP("OrvTexts", "请在选区状态下进行当前操作");
 
 template <typename Message>
 std::shared_ptr<Any> packed(const Message& m)
@@ -486,7 +486,7 @@ void OrvPaintView::endLiquid(bool submit)
     if (!readyFor("endLiquid") || liquefyClosing.exchange(true))
         return;
     if (submit)
-        showWaiting(QStringLiteral("正在处理画布任务"));
+        showWaiting(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在处理画布任务")));
     queueEvent([this, submit] {
         const Envelope e = envelope();
         const int state = getRenderAssist(e.key)->mode;
@@ -697,7 +697,7 @@ void OrvPaintView::setDeformParams(DeformType type, bool newLayer, DeformationSa
         }
         if (transformSource != 2 && newLayer && transformSource == 3 && mDeformItems.size() > 1) {
             mDeformToNewLayer = false;
-            showToast(QStringLiteral("选中多个图层时不能变换到新图层"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "选中多个图层时不能变换到新图层")));
             return;
         }
         mDeformToNewLayer = transformSource != 2 && newLayer;
@@ -859,7 +859,7 @@ void OrvPaintView::endChangeCanvas(bool submit)
     if (!readyFor("endChangeCanvas") || !resizeActive.exchange(false))
         return;
     if (submit)
-        showWaiting(QStringLiteral("正在调整画布尺寸"));
+        showWaiting(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "正在调整画布尺寸")));
     delay(100, [this, submit] {
         queueEvent([this, submit] {
             if (submit) {

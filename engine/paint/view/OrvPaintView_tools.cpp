@@ -115,7 +115,7 @@ void OrvPaintView::undoRedoStep(bool isUndo)
     const QString fail = isUndo ? QStringLiteral("undo fail") : QStringLiteral("redo fail");
     const int64_t lastStep = mLastUndoRedoNano.load();
     if (lastStep != 0 && lastRenderNs != 0 && lastRenderNs < lastStep) {
-        showToast(QStringLiteral("上一次撤销或重做未完成，请稍后再试！"));
+        showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "上一次撤销或重做未完成，请稍后再试！")));
         OrvLog("OrvPaintView::undo", __LINE__,
                QStringLiteral("%1 mLastUndoRedoNano-mLastRenderNano %2").arg(fail).arg(lastStep - lastRenderNs));
         return;
@@ -125,7 +125,7 @@ void OrvPaintView::undoRedoStep(bool isUndo)
     if (mode == RenderAssist::ModeLiquefy) {
         OrvLog("OrvPaintView::undo", __LINE__, QStringLiteral("%1 液化").arg(tag));
         if (mLiquefyUndoRedoCount.load() > 0) {
-            showToast(QStringLiteral("上一次液化撤销或重做未完成，请稍后再试！"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "上一次液化撤销或重做未完成，请稍后再试！")));
             OrvLog("OrvPaintView::undo", __LINE__,
                    QStringLiteral("mLiquefyUndoRedoCount %1").arg(mLiquefyUndoRedoCount.load()));
             return;
@@ -135,7 +135,7 @@ void OrvPaintView::undoRedoStep(bool isUndo)
                || mode == RenderAssist::ModeBrushFilter) {
         OrvLog("OrvPaintView::undo", __LINE__, QStringLiteral("%1 滤镜").arg(tag));
         if (mFilterUndoRedoCount.load() > 0) {
-            showToast(QStringLiteral("上一次滤镜撤销或重做未完成，请稍后再试！"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "上一次滤镜撤销或重做未完成，请稍后再试！")));
             OrvLog("OrvPaintView::undo", __LINE__,
                    QStringLiteral("mFilterUndoRedoCount %1").arg(mFilterUndoRedoCount.load()));
             return;
@@ -148,7 +148,7 @@ void OrvPaintView::undoRedoStep(bool isUndo)
     } else {
         OrvLog("OrvPaintView::undo", __LINE__, QStringLiteral("%1 normal").arg(tag));
         if (mNormalUndoRedoCount.load() > 0) {
-            showToast(QStringLiteral("上一次撤销或重做未完成，请稍后再试！"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "上一次撤销或重做未完成，请稍后再试！")));
             OrvLog("OrvPaintView::undo", __LINE__,
                    QStringLiteral("mNormalUndoRedoCount %1").arg(mNormalUndoRedoCount.load()));
             return;
@@ -227,7 +227,7 @@ void OrvPaintView::setCurrentToolIdInGLThread(TOOL_ID toolId, bool force)
     if (allowed && !force && toolId == TOOL_ID_Text) {
         LayerOrGroupItem* active = activeItem();
         if (active && active->isGroup()) {
-            showToast(QStringLiteral("图层组不支持文字工具，请选择图层"));
+            showToast(QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "图层组不支持文字工具，请选择图层")));
             allowed = false;
         }
     }

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
 import "BrushRecents.js" as BrushRecents
+import "qrc:/js/Shown.js" as Shown
 
 // The brushes: packages as tabs (recently used first), the brushes of the
 // chosen package as rows with their stroke, the size and opacity of the
@@ -428,7 +429,7 @@ Item {
 
             Text {
                 Layout.fillWidth: true
-                text: root.showSettings && root.currentBrush ? root.currentBrush.name : qsTr("Brushes")
+                text: root.showSettings && root.currentBrush ? Shown.text(root.currentBrush.name) : qsTr("Brushes")
                 color: KitTheme.textColor
                 font.pixelSize: KitTheme.fontPixelSize
                 font.bold: true
@@ -497,7 +498,7 @@ Item {
                 height: packageTabs.height
                 leftPadding: KitTheme.unit * 3
                 rightPadding: KitTheme.unit * 3
-                text: modelData.isRecently ? qsTr("Recent") : modelData.name
+                text: modelData.isRecently ? qsTr("Recent") : Shown.text(modelData.name)
                 onClicked: root.choosePackage(modelData.id)
 
                 TapHandler {
@@ -608,7 +609,7 @@ Item {
                         anchors.leftMargin: KitTheme.unit * 2
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        text: row.modelData.name
+                        text: Shown.text(row.modelData.name)
                         color: row.current ? KitTheme.primaryColor : KitTheme.textColor
                         font.pixelSize: KitTheme.fontPixelSize - 1
                         elide: Text.ElideRight
@@ -769,7 +770,7 @@ Item {
                 required property var modelData
                 required property int index
                 objectName: "brushMenuMoveTo_" + index
-                text: qsTr("Move to “%1”").arg(modelData.name)
+                text: qsTr("Move to “%1”").arg(Shown.text(modelData.name))
                 onTriggered: root.moveBrushesTo(brushMenu.targets, modelData)
             }
             onObjectAdded: (index, object) => brushMenu.insertItem(1 + index, object)

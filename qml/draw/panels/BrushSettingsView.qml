@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
+import "../../settings"
+import "qrc:/js/Shown.js" as Shown
 
 // One brush's own settings on pages, with a live sample stroke on top. A
 // page is made the first time it is shown and kept while the panel lives;
@@ -27,6 +29,8 @@ Item {
     property bool hasDualBrush: false
     // The dual brush's model while the brush has one.
     property var assistBrush: null
+    // The outline brush's model while a leaf brush has one.
+    property var strokeBrush: null
     // Set while the pages edit the dual brush instead of the brush.
     property bool curIsDualBrush: false
     readonly property var editBrush: curIsDualBrush && assistBrush ? assistBrush : brush
@@ -69,6 +73,8 @@ Item {
             assistBrush = brush.getAssistBrush()
         }
         hasDualBrush = has
+        const outline = leaf && brush ? brush.getStrokeBrush() : null
+        strokeBrush = outline && outline.id && outline.id.length > 0 ? outline : null
         if (had && !has && menuIndex === "DualBrush")
             menuIndex = defaultPage
         revision++
@@ -79,6 +85,7 @@ Item {
         closePopups()
         curIsDualBrush = false
         assistBrush = null
+        strokeBrush = null
         hasDualBrush = false
     }
 
@@ -90,13 +97,16 @@ Item {
         const rows = []
         for (let i = 0; i < all.length; ++i) {
             if (all[i].id >= 0)
-                rows.push({ name: all[i].name, id: all[i].id })
+                rows.push({ name: Shown.text(all[i].name), id: all[i].id })
         }
         return rows
     }
 
     onBrushChanged: refreshBrushInfo()
-    onLeafChanged: menuIndex = defaultPage
+    onLeafChanged: {
+        menuIndex = defaultPage
+        refreshBrushInfo()
+    }
     Component.onCompleted: refreshBrushInfo()
 
     Connections {
@@ -205,6 +215,65 @@ Item {
                             ] }
                         ]
                     }
+
+                    // The brush the outline is drawn with: a pen brush,
+                    // attached as a copy and edited here as a brush of its own.
+                    Text {
+                        Layout.fillWidth: true
+                        visible: view.leaf
+                        elide: Text.ElideRight
+                        text: view.strokeBrush ? qsTr("Outline brush: %1").arg((view.revision, Shown.text(view.strokeBrush.name)))
+                                               : qsTr("The outline is drawn with the brush's own stroke.")
+                        color: KitTheme.textColor
+                        font.pixelSize: KitTheme.fontPixelSize
+                    }
+                    KitComboBox {
+                        id: outlineChoice
+                        objectName: "brushOutlineChoice"
+                        property var candidates: []
+                        Layout.fillWidth: true
+                        visible: view.leaf
+                        model: candidates.map(b => Shown.text(b.name))
+                        function fill() {
+                            const list = []
+                            const pkgs = BrushManager.getPackageListByType(1)
+                            for (let i = 0; i < pkgs.length; ++i) {
+                                const brushes = pkgs[i].getBrushList(1)
+                                for (let j = 0; j < brushes.length; ++j)
+                                    list.push(brushes[j])
+                            }
+                            candidates = list
+                        }
+                        Component.onCompleted: if (visible) fill()
+                        onVisibleChanged: if (visible) fill()
+                    }
+                    KitButton {
+                        objectName: "brushOutlineAttachButton"
+                        Layout.fillWidth: true
+                        visible: view.leaf
+                        enabled: view.brush !== null && outlineChoice.currentIndex >= 0
+                                 && outlineChoice.currentIndex < outlineChoice.candidates.length
+                        text: qsTr("Draw the outline with this brush")
+                        onClicked: {
+                            if (view.brush.setStrokeBrush(outlineChoice.candidates[outlineChoice.currentIndex]))
+                                view.refreshBrushInfo()
+                        }
+                    }
+                    BrushSettingsRows {
+                        objectName: "brushOutlineRows"
+                        Layout.fillWidth: true
+                        visible: view.leaf && view.strokeBrush !== null
+                        brush: view.strokeBrush
+                        revision: view.revision
+                        onChanged: view.changed()
+                        groups: [
+                            { title: qsTr("Outline brush"), rows: [
+                                { kind: "slider", prop: "alpha", text: qsTr("Opacity") },
+                                { kind: "slider", prop: "hardness", text: qsTr("Hardness") },
+                                { kind: "slider", prop: "brushFlow", text: qsTr("Flow") }
+                            ] }
+                        ]
+                    }
                 }
             }
 
@@ -263,7 +332,7 @@ Item {
                         Layout.fillWidth: true
                         visible: view.hasDualBrush
                         elide: Text.ElideRight
-                        text: view.assistBrush ? (view.revision, view.assistBrush.name) : ""
+                        text: view.assistBrush ? (view.revision, Shown.text(view.assistBrush.name)) : ""
                         color: KitTheme.textColor
                         font.pixelSize: KitTheme.fontPixelSize
                         font.bold: true
@@ -582,6 +651,54 @@ Item {
                             ] }
                         ]
                     }
+
+                    // The brush's own pressure curve, on top of the pen's:
+                    // points {x, y} in 0..100 kept with the brush, none
+                    // for a straight line.
+                    Label {
+                        Layout.fillWidth: true
+                        text: qsTr("Pressure curve of this brush")
+                        color: KitTheme.textColor
+                        font.pixelSize: KitTheme.fontPixelSize
+                        font.bold: true
+                    }
+                    PressureCurveEditor {
+                        id: brushCurve
+                        objectName: "brushPressureCurve"
+                        tableName: "brushPressureCurve"
+                        Layout.preferredWidth: KitTheme.unit * 48
+                        Layout.preferredHeight: KitTheme.unit * 48
+                        enabled: view.editBrush !== null && view.editBrush.supportPressure
+                        readonly property var kept: view.editBrush ? (view.revision, view.editBrush.pressureCurvePoints) : []
+                        onKeptChanged: showKept()
+                        Component.onCompleted: showKept()
+                        function showKept() {
+                            const pts = []
+                            for (let i = 0; i < kept.length; ++i)
+                                pts.push({ x: Math.round(kept[i].x * 2.55), y: Math.round(kept[i].y * 2.55) })
+                            load(pts.length >= 2 ? pts : [{ x: 0, y: 0 }, { x: 255, y: 255 }])
+                        }
+                        onEdited: {
+                            if (!view.editBrush)
+                                return
+                            const pts = points()
+                            const straight = pts.length === 2 && pts[0].x === 0 && pts[0].y === 0
+                                             && pts[1].x === 255 && pts[1].y === 255
+                            const out = []
+                            if (!straight)
+                                for (let i = 0; i < pts.length; ++i)
+                                    out.push({ x: Math.round(pts[i].x / 2.55 * 10) / 10,
+                                               y: Math.round(pts[i].y / 2.55 * 10) / 10 })
+                            view.editBrush.pressureCurvePoints = out
+                            view.changed()
+                        }
+                    }
+                    KitButton {
+                        objectName: "brushPressureCurveReset"
+                        text: qsTr("Straight line")
+                        enabled: brushCurve.enabled
+                        onClicked: brushCurve.reset()
+                    }
                 }
             }
 
@@ -593,7 +710,9 @@ Item {
                     KitTextField {
                         objectName: "brushNameField"
                         Layout.fillWidth: true
-                        text: view.brush ? (view.revision, view.brush.name) : ""
+                        // A built-in brush's name is shown in the person's
+                        // language; a brush of their own keeps the name they gave.
+                        text: view.brush ? (view.revision, view.brush.buildIn ? Shown.text(view.brush.name) : view.brush.name) : ""
                         readOnly: !view.brush || view.brush.buildIn
                         selectByMouse: true
                         color: KitTheme.textColor
@@ -605,7 +724,7 @@ Item {
                             border.color: parent.activeFocus ? KitTheme.primaryColor : KitTheme.dividerColor
                         }
                         onEditingFinished: {
-                            if (view.brush && text.trim() !== "" && text !== view.brush.name)
+                            if (view.brush && !view.brush.buildIn && text.trim() !== "" && text !== view.brush.name)
                                 view.brush.name = text.trim()
                         }
                     }

@@ -5,6 +5,7 @@ import QtQuick.Dialogs
 import orvina 1.0
 import OrvKit
 import "LayerLookup.js" as Lookup
+import "qrc:/js/Shown.js" as Shown
 
 // The layer panel of the draw screen. It reads the open draft's layer tree
 // from DraftLayerManager and sends every edit there; the engine answers
@@ -47,7 +48,7 @@ Item {
         var table = BrushManager.getRenderBlendModelList()
         for (var i = 0; i < table.length; ++i) {
             if (table[i].id >= 0)
-                out.push({ id: table[i].id, name: table[i].name })
+                out.push({ id: table[i].id, name: Shown.text(table[i].name) })
         }
         return out
     }

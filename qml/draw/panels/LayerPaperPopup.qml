@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import orvina 1.0
 import OrvKit
+import "qrc:/js/Shown.js" as Shown
 
 // The canvas papers: picking one lays it under the canvas at once, and the
 // sliders change its strengths while they move (a paper without a setting
@@ -97,7 +98,7 @@ Popup {
                         Text {
                             width: KitTheme.unit * 17
                             horizontalAlignment: Text.AlignHCenter
-                            text: cell.name
+                            text: Shown.text(cell.name)
                             color: KitTheme.textColor
                             font.pixelSize: KitTheme.fontPixelSize - 2
                             elide: Text.ElideRight

@@ -1,5 +1,6 @@
 import QtQuick
 import orvina 1.0
+import "qrc:/js/Shown.js" as Shown
 
 // What the home knows and does about the signed-in user's cloud drafts: the
 // sync state of each draft in words, the transfers a person starts from the
@@ -79,8 +80,8 @@ Item {
             const code = error ? error.first : 0
             const message = error && error.second.length > 0 ? error.second : qsTr("The last sync failed.")
             if (code === errorConflict)
-                return { kind: "conflict", progress: -1, text: qsTr("Conflict: %1").arg(message) }
-            return { kind: "failed", progress: -1, text: qsTr("Sync failed: %1").arg(message) }
+                return { kind: "conflict", progress: -1, text: qsTr("Conflict: %1").arg(Shown.text(message)) }
+            return { kind: "failed", progress: -1, text: qsTr("Sync failed: %1").arg(Shown.text(message)) }
         }
         if (record === null)
             return { kind: "", text: "", progress: -1 }
@@ -366,7 +367,7 @@ Item {
     }
 
     function fetchFailed(text) {
-        fetchError = text.length > 0 ? qsTr("The cloud could not be reached (%1). Your drafts on this computer are safe.").arg(text)
+        fetchError = text.length > 0 ? qsTr("The cloud could not be reached (%1). Your drafts on this computer are safe.").arg(Shown.text(text))
                                      : qsTr("The cloud could not be reached. Your drafts on this computer are safe.")
     }
 
@@ -386,7 +387,7 @@ Item {
     function failDownload(draftId, message) {
         if (openAfterDownload === draftId) {
             openAfterDownload = ""
-            screen.inform(qsTr("“%1” could not be downloaded: %2").arg(openAfterDownloadName).arg(message))
+            screen.inform(qsTr("“%1” could not be downloaded: %2").arg(openAfterDownloadName).arg(Shown.text(message)))
         }
         changed()
     }

@@ -41,8 +41,8 @@ constexpr int kCdimRefreshDelayMs = 800;
 constexpr int kCdimShutdownCheckMs = 50;
 // How long the end of the application waits for sync workers to end.
 constexpr int kCdimStopDeadlineMs = 20000;
-const QString kCdimNetworkMessage = QStringLiteral("请检查网络连接后重试。");
-const QString kCdimConflictMessage = QStringLiteral("草稿数据冲突，请退出草稿后查看。");
+const QString kCdimNetworkMessage = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "请检查网络连接后重试。"));
+const QString kCdimConflictMessage = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "草稿数据冲突，请退出草稿后查看。"));
 
 // The replayer reports refused edits here; the lists catch up with the
 // server's state on the next list request, so nothing more is done.

@@ -33,12 +33,12 @@ namespace orv::app {
 
 namespace {
 
-const QString kDlConflictFailed = QStringLiteral("处理冲突失败");
-const QString kDlLocalNotCreated = QStringLiteral("本地草稿创建失败");
-const QString kDlUpdateLocalFailed = QStringLiteral("下载文件成功后更新本地草稿文件失败");
-const QString kDlNoCloudDraft = QStringLiteral("云端草稿不存在");
-const QString kDlDownloadNotStarted = QStringLiteral("云端草稿下载未能开始");
-const QString kDlDraftBeingEdited = QStringLiteral("草稿正在编辑，未替换");
+const QString kDlConflictFailed = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "处理冲突失败"));
+const QString kDlLocalNotCreated = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "本地草稿创建失败"));
+const QString kDlUpdateLocalFailed = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "下载文件成功后更新本地草稿文件失败"));
+const QString kDlNoCloudDraft = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "云端草稿不存在"));
+const QString kDlDownloadNotStarted = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "云端草稿下载未能开始"));
+const QString kDlDraftBeingEdited = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "草稿正在编辑，未替换"));
 
 QString dlStagingOf(const QString& draftId)
 {

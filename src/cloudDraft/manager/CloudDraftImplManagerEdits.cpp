@@ -21,7 +21,7 @@ namespace orv::app {
 
 namespace {
 
-const QString kCdimeDeleteNotStored = QStringLiteral("删除未能保存，请重试");
+const QString kCdimeDeleteNotStored = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "删除未能保存，请重试"));
 
 } // namespace
 

@@ -40,7 +40,7 @@ namespace orv::app {
 namespace {
 
 const QString kCdimlRootId = QStringLiteral("__root__");
-const QString kCloudListUnreadable = QStringLiteral("云端草稿列表的回复无法读取，本地记录未改动");
+const QString kCloudListUnreadable = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "云端草稿列表的回复无法读取，本地记录未改动"));
 
 // A null or empty id and the engine's root id all name the top level.
 QString cdimlNormalise(const QString& id)

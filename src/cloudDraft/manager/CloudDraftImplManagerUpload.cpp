@@ -42,7 +42,7 @@ namespace orv::app {
 
 namespace {
 
-const QString kSyncUpRetryNothingToFetch = QStringLiteral("云端草稿记录不存在，无法重试");
+const QString kSyncUpRetryNothingToFetch = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "云端草稿记录不存在，无法重试"));
 
 // The records the DAOs and converters hand out live on the GUI thread, and
 // a worker's may still ride on a queued signal (saveSuccess): those are
@@ -202,7 +202,7 @@ void CloudDraftImplManager::saveLocalDraftToCloud(DraftModel* drawInfo, CommonCa
     // Nothing to send: no state is recorded for a draft that is not there.
     if (!drawInfo || drawInfo->getId().isEmpty()) {
         if (callback)
-            emit callback->error(kErrorNetwork, QStringLiteral("草稿不存在"));
+            emit callback->error(kErrorNetwork, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "草稿不存在")));
         return;
     }
     const QString id = drawInfo->getId();
@@ -235,9 +235,9 @@ void CloudDraftImplManager::runUploadWorker(QPointer<DraftModel> drawInfo, const
             qWarning().noquote() << m_logTag
                                  << "saveLocalDraftToCloud 失败[阶段1-setCloudDraftUploadInfo]: 草稿未开启云同步, draftId="
                                         + id;
-            setCloudDraftSyncState(id, kStateError, QStringLiteral("草稿未开启云同步"), kErrorParams, true);
-            emit saveError(id, kErrorNetwork, QStringLiteral("未开启云同步"));
-            fail(kErrorNetwork, QStringLiteral("未开启云同步"));
+            setCloudDraftSyncState(id, kStateError, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "草稿未开启云同步")), kErrorParams, true);
+            emit saveError(id, kErrorNetwork, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "未开启云同步")));
+            fail(kErrorNetwork, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "未开启云同步")));
             return;
         }
         if (record->getUploadVersion() == 0) {
@@ -262,9 +262,9 @@ void CloudDraftImplManager::runUploadWorker(QPointer<DraftModel> drawInfo, const
             qWarning().noquote() << m_logTag << "saveLocalDraftToCloud 失败[阶段2-getCloudDraftStorage]: 查询云存储空间失败"
                                  << "resultStatus:" << space->status() << "resultMsg:" << space->msg()
                                  << "draftId:" << id;
-            emit saveError(id, kErrorNetwork, QStringLiteral("创建上传任务失败"));
-            setCloudDraftSyncState(id, kStateError, QStringLiteral("创建上传任务失败"), 0, true);
-            fail(3, QStringLiteral("创建上传任务失败"));
+            emit saveError(id, kErrorNetwork, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "创建上传任务失败")));
+            setCloudDraftSyncState(id, kStateError, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "创建上传任务失败")), 0, true);
+            fail(3, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "创建上传任务失败")));
             qDebug().noquote() << m_logTag << "saveLocalDraftToCloud 结束 总耗时:" << clock.elapsed()
                                << "ms draftId:" << id;
             return;
@@ -297,10 +297,10 @@ void CloudDraftImplManager::runUploadWorker(QPointer<DraftModel> drawInfo, const
         } else {
             qWarning().noquote() << m_logTag << "saveLocalDraftToCloud 失败[阶段3-uploadDraft]: 上传任务创建失败"
                                  << "uploadCode:" << started.second << "draftId:" << id;
-            QString msg = QStringLiteral("创建上传任务失败");
+            QString msg = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "创建上传任务失败"));
             int errCode = kErrorNetwork;
             if (started.second == -2) {
-                msg = QStringLiteral("云盘空间不够");
+                msg = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "云盘空间不够"));
                 errCode = kErrorSpaceNotEnough;
                 qDebug().noquote() << m_logTag << "saveLocalDraftToCloud uploadDraft 失败原因: 空间不足 (code=-2) draftId="
                                                       + id;
@@ -319,14 +319,14 @@ void CloudDraftImplManager::runUploadWorker(QPointer<DraftModel> drawInfo, const
         // A worker that threw must not leave the draft syncing for ever.
         qWarning().noquote() << m_logTag << "saveLocalDraftToCloud 异常:" << QString::fromUtf8(e.what()) << "draftId:"
                              << id;
-        setCloudDraftSyncState(id, kStateError, QStringLiteral("上传草稿异常"), kErrorNetwork, true);
-        emit saveError(id, kErrorNetwork, QStringLiteral("上传草稿异常"));
-        fail(3, QStringLiteral("上传草稿异常"));
+        setCloudDraftSyncState(id, kStateError, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "上传草稿异常")), kErrorNetwork, true);
+        emit saveError(id, kErrorNetwork, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "上传草稿异常")));
+        fail(3, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "上传草稿异常")));
     } catch (...) {
         qWarning().noquote() << m_logTag << "saveLocalDraftToCloud 异常 draftId:" << id;
-        setCloudDraftSyncState(id, kStateError, QStringLiteral("上传草稿异常"), kErrorNetwork, true);
-        emit saveError(id, kErrorNetwork, QStringLiteral("上传草稿异常"));
-        fail(3, QStringLiteral("上传草稿异常"));
+        setCloudDraftSyncState(id, kStateError, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "上传草稿异常")), kErrorNetwork, true);
+        emit saveError(id, kErrorNetwork, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "上传草稿异常")));
+        fail(3, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "上传草稿异常")));
     }
 }
 
@@ -357,12 +357,12 @@ void CloudDraftImplManager::draftUploadStateChange(const QString& draftId,
     } catch (const std::exception& e) {
         qWarning().noquote() << m_logTag << "handleUploadDraftStateChange 异常:" << QString::fromUtf8(e.what())
                              << "draftId:" << draftId;
-        setCloudDraftSyncState(draftId, kStateError, QStringLiteral("上传草稿异常"), kErrorNetwork, true);
-        emit saveError(draftId, kErrorNetwork, QStringLiteral("上传草稿异常"));
+        setCloudDraftSyncState(draftId, kStateError, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "上传草稿异常")), kErrorNetwork, true);
+        emit saveError(draftId, kErrorNetwork, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "上传草稿异常")));
     } catch (...) {
         qWarning().noquote() << m_logTag << "handleUploadDraftStateChange 异常 draftId:" << draftId;
-        setCloudDraftSyncState(draftId, kStateError, QStringLiteral("上传草稿异常"), kErrorNetwork, true);
-        emit saveError(draftId, kErrorNetwork, QStringLiteral("上传草稿异常"));
+        setCloudDraftSyncState(draftId, kStateError, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "上传草稿异常")), kErrorNetwork, true);
+        emit saveError(draftId, kErrorNetwork, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "上传草稿异常")));
     }
 }
 
@@ -384,8 +384,8 @@ void CloudDraftImplManager::handleUploadDraftStateChange(const QString& draftId,
     if (!draft) {
         // A local draft that went away mid-upload must not stay syncing.
         if (registered && (state == 3 || state == 4)) {
-            setCloudDraftSyncState(draftId, kStateError, QStringLiteral("本地草稿不存在"), kErrorNetwork, true);
-            emit saveError(draftId, kErrorNetwork, QStringLiteral("本地草稿不存在"));
+            setCloudDraftSyncState(draftId, kStateError, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "本地草稿不存在")), kErrorNetwork, true);
+            emit saveError(draftId, kErrorNetwork, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "本地草稿不存在")));
         }
         return;
     }
@@ -408,17 +408,17 @@ void CloudDraftImplManager::handleUploadDraftStateChange(const QString& draftId,
         madeRecord.reset(ModelConvert::draftModelToCloudDraft(draft.data()));
         record = madeRecord.get();
         if (!record) {
-            setCloudDraftSyncState(draftId, kStateError, QStringLiteral("草稿未开启云同步"), kErrorParams, true);
-            emit saveError(draftId, kErrorNetwork, QStringLiteral("未开启云同步"));
+            setCloudDraftSyncState(draftId, kStateError, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "草稿未开启云同步")), kErrorParams, true);
+            emit saveError(draftId, kErrorNetwork, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "未开启云同步")));
             return;
         }
         saveCloudDraftsToLocal({record});
     }
 
     if (!checkOrCreateParentFolders(draft.data())) {
-        setCloudDraftSyncState(draftId, kStateError, QStringLiteral("创建云端文件夹冲突，请刷新后重试"), kErrorConflict,
+        setCloudDraftSyncState(draftId, kStateError, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "创建云端文件夹冲突，请刷新后重试")), kErrorConflict,
                                true);
-        emit saveError(draftId, kErrorNetwork, QStringLiteral("创建云端文件夹冲突"));
+        emit saveError(draftId, kErrorNetwork, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "创建云端文件夹冲突")));
         reloadServerListsForUpload();
         return;
     }
@@ -464,7 +464,7 @@ void CloudDraftImplManager::handleUploadDraftStateChange(const QString& draftId,
         }
         if (!reply->isSuccess()) {
             setCloudDraftSyncState(draftId, kStateError, reply->msg(), reply->status(), true);
-            emit saveError(draftId, kErrorNetwork, QStringLiteral("获取最新云端草稿信息失败"));
+            emit saveError(draftId, kErrorNetwork, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "获取最新云端草稿信息失败")));
             return;
         }
         bool conflict = false;
@@ -501,9 +501,9 @@ void CloudDraftImplManager::handleUploadDraftStateChange(const QString& draftId,
         if (conflict) {
             if (draftId == getEditDraft()) {
                 qWarning().noquote() << m_logTag << "草稿正在编辑，无法处理冲突";
-                setCloudDraftSyncState(draftId, kStateError, QStringLiteral("草稿正在编辑，无法处理冲突"),
+                setCloudDraftSyncState(draftId, kStateError, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "草稿正在编辑，无法处理冲突")),
                                        kErrorConflict, true);
-                emit saveError(draftId, kErrorNetwork, QStringLiteral("草稿正在编辑，无法处理冲突"));
+                emit saveError(draftId, kErrorNetwork, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "草稿正在编辑，无法处理冲突")));
                 return;
             }
             keepConflictingUploadAsCopy(draftId, draft.data(), record, tasks);
@@ -571,8 +571,8 @@ void CloudDraftImplManager::handleUploadDraftStateChange(const QString& draftId,
         fileTasks->saveDraftCloudFiles(draftId, files);
         qDeleteAll(files);
         if (!updateCloudDraftLocalVersion(record, true, record->getVersion())) {
-            setCloudDraftSyncState(draftId, kStateError, QStringLiteral("更新云端草稿信息失败"), kErrorNetwork, true);
-            emit saveError(draftId, kErrorNetwork, QStringLiteral("更新云端草稿信息失败"));
+            setCloudDraftSyncState(draftId, kStateError, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "更新云端草稿信息失败")), kErrorNetwork, true);
+            emit saveError(draftId, kErrorNetwork, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "更新云端草稿信息失败")));
             return;
         }
         // The tasks go once their results are written: a kill before this
@@ -588,7 +588,7 @@ void CloudDraftImplManager::handleUploadDraftStateChange(const QString& draftId,
         return;
     }
     if (result->status() == kErrorFolderNotExist) {
-        const QString text = QStringLiteral("云端文件夹被其他设备删除，请刷新后重试");
+        const QString text = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "云端文件夹被其他设备删除，请刷新后重试"));
         setCloudDraftSyncState(draftId, kStateError, text, kErrorConflict, true);
         emit saveError(draftId, kErrorNetwork, text);
         reloadServerListsForUpload();
@@ -609,7 +609,7 @@ void CloudDraftImplManager::reloadServerListsForUpload()
 void CloudDraftImplManager::keepConflictingUploadAsCopy(const QString& draftId, DraftModel* draft, CloudDraft* record,
                                                         const QList<CloudDraftFileTask*>& tasks)
 {
-    const QString failText = QStringLiteral("更新云端草稿信息失败");
+    const QString failText = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "更新云端草稿信息失败"));
     DraftManager* store = DraftManager::instance();
     DraftFolderModel* target = store->getFolderById(draft->getParentFolderId());
     if (!target)
@@ -851,7 +851,7 @@ void CloudDraftImplManager::runRetryWorker(const QString& draftId)
         if (fileTasks->retryDraftTasks(draftId))
             return;
         if (fileTasks->hasDraftTasks(draftId, true)) {
-            setCloudDraftSyncState(draftId, kStateError, QStringLiteral("重试创建任务错误"), kErrorParams, true);
+            setCloudDraftSyncState(draftId, kStateError, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "重试创建任务错误")), kErrorParams, true);
             return;
         }
         // The failed work was a download. The record is read from the
@@ -871,7 +871,7 @@ void CloudDraftImplManager::runRetryWorker(const QString& draftId)
     } catch (const std::exception& e) {
         qWarning().noquote() << m_logTag << "restartErrorTask 异常:" << QString::fromUtf8(e.what()) << "draftId:"
                              << draftId;
-        setCloudDraftSyncState(draftId, kStateError, QStringLiteral("重试创建任务错误"), kErrorParams, true);
+        setCloudDraftSyncState(draftId, kStateError, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "重试创建任务错误")), kErrorParams, true);
     }
 }
 

@@ -87,11 +87,11 @@ EditsCall editsCall(const CloudDraftReply& reply, const std::unique_ptr<R>& resu
     return call;
 }
 
-const QString kEditsNoAnswer = QStringLiteral("服务器没有应答");
-const QString kEditsRecordsUnread = QStringLiteral("本地记录无法读取");
-const QString kEditsWaitsBehind = QStringLiteral("等待前面搁置的修改");
-const QString kEditsTargetNotInCloud = QStringLiteral("目标文件夹还不在云端");
-const QString kEditsSetAsideNotice = QStringLiteral("有云端修改未能完成，已搁置，可重试或放弃");
+const QString kEditsNoAnswer = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "服务器没有应答"));
+const QString kEditsRecordsUnread = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "本地记录无法读取"));
+const QString kEditsWaitsBehind = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "等待前面搁置的修改"));
+const QString kEditsTargetNotInCloud = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "目标文件夹还不在云端"));
+const QString kEditsSetAsideNotice = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "有云端修改未能完成，已搁置，可重试或放弃"));
 
 // The local ids of the folders and drafts an edit touches.
 QSet<QString> editsTouchedIds(const DraftAndFolderModifyRecord* record)
@@ -146,23 +146,23 @@ QString editsDescription(const DraftAndFolderModifyRecord* record)
 {
     switch (record->getType()) {
     case DraftAndFolderModifyRecord::TYPE_SAVE_FOLDERS:
-        return QStringLiteral("新建文件夹") + editsNames(record->getParam1(), QStringLiteral("name"));
+        return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "新建文件夹%1")).arg(editsNames(record->getParam1(), QStringLiteral("name")));
     case DraftAndFolderModifyRecord::TYPE_MOVE_DRAFT_AND_FOLDERS: {
         const int count = int(editsArray(record->getParam1()).size() + editsArray(record->getParam2()).size());
-        return QStringLiteral("移动 %1 项").arg(count);
+        return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "移动 %1 项")).arg(count);
     }
     case DraftAndFolderModifyRecord::TYPE_RENAME_FOLDER: {
         const QString old = record->getParam3().isEmpty()
                                 ? editsObject(record->getParam1()).value(QStringLiteral("name")).toString()
                                 : record->getParam3();
-        return QStringLiteral("文件夹「%1」改名为「%2」").arg(old, record->getParam2());
+        return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "文件夹「%1」改名为「%2」")).arg(old, record->getParam2());
     }
     case DraftAndFolderModifyRecord::TYPE_DELETE_DRAFTS:
-        return QStringLiteral("删除云端草稿") + editsNames(record->getParam1(), QStringLiteral("title"));
+        return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "删除云端草稿%1")).arg(editsNames(record->getParam1(), QStringLiteral("title")));
     case DraftAndFolderModifyRecord::TYPE_DELETE_FOLDERS:
-        return QStringLiteral("删除云端文件夹") + editsNames(record->getParam1(), QStringLiteral("name"));
+        return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "删除云端文件夹%1")).arg(editsNames(record->getParam1(), QStringLiteral("name")));
     default:
-        return QStringLiteral("云端修改");
+        return QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "云端修改"));
     }
 }
 
@@ -464,7 +464,7 @@ void DraftAndFolderCloudServiceTaskManager::runLoop()
             outcome = failed(Outcome::Refused, 0, QString::fromUtf8(e.what()));
         } catch (...) {
             qWarning().noquote() << kEditsTag << "executeTask: the edit failed";
-            outcome = failed(Outcome::Refused, 0, QStringLiteral("未知错误"));
+            outcome = failed(Outcome::Refused, 0, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "未知错误")));
         }
         const qint64 id = record->getId();
         bool endRun = false;
@@ -761,7 +761,7 @@ DraftAndFolderCloudServiceTaskManager::executeEntry(DraftAndFolderModifyRecord* 
         return executeDeleteFolders(record);
     default:
         qWarning().noquote() << kEditsTag << "executeTask: unknown edit type" << record->getType();
-        return failed(Outcome::Refused, 0, QStringLiteral("未知的修改"));
+        return failed(Outcome::Refused, 0, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "未知的修改")));
     }
 }
 

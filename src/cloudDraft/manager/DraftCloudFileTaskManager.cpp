@@ -553,7 +553,7 @@ QPair<bool, int> DraftCloudFileTaskManager::uploadDraft(DraftModel* draft, bool 
         // A file that cannot be read has no content key; sending the others
         // would store an incomplete draft.
         dcftmSync()->handleProcessFail(draftId, 43,
-                                       unreadable ? QStringLiteral("草稿文件无法读取") : QStringLiteral("任务文件列表创建失败"));
+                                       unreadable ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "草稿文件无法读取")) : QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "任务文件列表创建失败")));
         return {false, 0};
     }
 
@@ -567,9 +567,9 @@ QPair<bool, int> DraftCloudFileTaskManager::uploadDraft(DraftModel* draft, bool 
         m_taskDao->deleteDraftFileTasksByDraftId(draftId);
     qDeleteAll(tasks);
     if (code == -1)
-        dcftmSync()->handleProcessFail(draftId, -3, QStringLiteral("复制变更文件失败"));
+        dcftmSync()->handleProcessFail(draftId, -3, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "复制变更文件失败")));
     else
-        dcftmSync()->handleProcessFail(draftId, 71, QStringLiteral("云盘空间不够"));
+        dcftmSync()->handleProcessFail(draftId, 71, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "云盘空间不够")));
     return {false, code};
 }
 
@@ -1112,11 +1112,11 @@ bool DraftCloudFileTaskManager::retryDraftTasks(const QString& draftId)
     if (upload) {
         const int code = checkUploadTasksBeforeRetry(draftId, list);
         if (code == -1) {
-            dcftmSync()->handleProcessFail(draftId, -3, QStringLiteral("本地上传文件发生变更"));
+            dcftmSync()->handleProcessFail(draftId, -3, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "本地上传文件发生变更")));
             return false;
         }
         if (code == -2) {
-            dcftmSync()->handleProcessFail(draftId, 71, QStringLiteral("云盘空间不够"));
+            dcftmSync()->handleProcessFail(draftId, 71, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "云盘空间不够")));
             return false;
         }
     } else if (list.size() != files) {

@@ -139,7 +139,7 @@ bool DraftCloudFileTaskManager::downloadDraft(DraftModel* draft, CloudDraft* clo
         m_stoppedDownloads.remove(draftId);
     }
     if (files.isEmpty()) {
-        reportProcessFail(draftId, 43, QStringLiteral("云端草稿文件列表为空"));
+        reportProcessFail(draftId, 43, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "云端草稿文件列表为空")));
         return false;
     }
     // The server names the paths; one that would leave the draft refuses
@@ -153,7 +153,7 @@ bool DraftCloudFileTaskManager::downloadDraft(DraftModel* draft, CloudDraft* clo
     }
     if (!safe) {
         qWarning().noquote() << m_logTag << "downloadDraft: a cloud file path leaves the draft folder";
-        reportProcessFail(draftId, 43, QStringLiteral("云端草稿文件路径无效"));
+        reportProcessFail(draftId, 43, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "云端草稿文件路径无效")));
         return false;
     }
     // Each transfer is bounded by its file's recorded size: a record whose
@@ -162,7 +162,7 @@ bool DraftCloudFileTaskManager::downloadDraft(DraftModel* draft, CloudDraft* clo
         if (!dcftmdSizeFits(file)) {
             qWarning().noquote() << m_logTag << "downloadDraft: a cloud file's recorded size is missing or absurd:"
                                  << file->getLocalPath() << file->getFileLength();
-            reportProcessFail(draftId, 43, QStringLiteral("云端草稿文件大小无效"));
+            reportProcessFail(draftId, 43, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "云端草稿文件大小无效")));
             return false;
         }
     }

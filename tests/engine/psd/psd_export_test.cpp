@@ -6,6 +6,7 @@
 #include "PsdHelper.h"
 #include "PsdLayerWriteBytes.h"
 #include "gimp_console.h"
+#include "psd_test_bytes.h"
 #include "test_env.h"
 
 #include <QJsonArray>
@@ -582,6 +583,88 @@ TEST_F(PsdWriteTest, GimpOpensOurFilesWithoutAWarning)
         EXPECT_FALSE(line.contains(QRegularExpression(QStringLiteral("warning|error|unsupported|invalid|fail|corrupt"),
                                                       QRegularExpression::CaseInsensitiveOption)))
             << line.toStdString();
+    }
+}
+
+// Layers that hold a few pixels of a larger canvas, as a PSD of small
+// layers imports them: each is written at its content, where it stood, and
+// psd-tools and GIMP read the same pixels there.
+TEST_F(PsdWriteTest, SmallLayersAreWrittenAtTheirContentWhereTheyStand)
+{
+    struct Small {
+        const char* name;
+        int left, top, right, bottom;
+    };
+    const Small smalls[] = {{"dot", 5, 4, 8, 6}, {"corner", kW - 1, kH - 1, kW, kH}, {"strip", 0, 20, kW, 21}};
+    QList<PsdTestLayer> records;
+    std::vector<QByteArray> straight; // RGBA, rows top down
+    for (const Small& small : smalls) {
+        PsdTestLayer record;
+        record.left = small.left;
+        record.top = small.top;
+        record.right = small.right;
+        record.bottom = small.bottom;
+        record.name = QString::fromLatin1(small.name);
+        const int area = (small.right - small.left) * (small.bottom - small.top);
+        QByteArray planes[4];
+        QByteArray rgba(area * 4, '\0');
+        for (int i = 0; i < area; ++i) {
+            const uchar pixel[4] = {uchar(40 + i * 17), uchar(200 - i * 3), uchar(i * 29 + small.left), 255};
+            for (int c = 0; c < 4; ++c) {
+                planes[c].append(char(pixel[c]));
+                rgba[i * 4 + c] = char(pixel[c]);
+            }
+        }
+        record.channels = {{0, planes[0]}, {1, planes[1]}, {2, planes[2]}, {-1, planes[3]}};
+        records.append(record);
+        straight.push_back(rgba);
+    }
+    const QString source = psdPath("small-source");
+    ASSERT_TRUE(writePsdTestFile(source, psdTestFile(kW, kH, records)));
+    NewDraftParams params;
+    params.createFromPsd = source;
+    drafts.emplace_back(DraftEntity::createNew(params));
+    ASSERT_TRUE(open(drafts.back().get()));
+    ASSERT_TRUE(errorText().isEmpty()) << errorText().toStdString();
+
+    const QString path = psdPath("small");
+    QString message;
+    ASSERT_TRUE(writePsd(path, &message)) << message.toStdString();
+    expectConsistentSections(path);
+    const QJsonArray tree = readWithPsdTools(path)["layers"].toArray();
+    for (size_t i = 0; i < std::size(smalls); ++i) {
+        const Small& small = smalls[i];
+        SCOPED_TRACE(small.name);
+        const QJsonObject layer = psdToolsLayer(tree, QString::fromLatin1(small.name));
+        ASSERT_FALSE(layer.isEmpty());
+        const QJsonArray box = layer["bbox"].toArray();
+        ASSERT_EQ(box.size(), 4);
+        EXPECT_EQ(QList<int>({box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt()}),
+                  QList<int>({small.left, small.top, small.right, small.bottom}));
+        EXPECT_TRUE(base64Field(layer, "pixels") == straight[i]);
+    }
+
+    // GIMP places each layer at the same offset with the same size.
+    const orv::test::GimpFolder folder({QStringLiteral("file-psd")});
+    ASSERT_TRUE(folder.isValid());
+    const QString load = QStringLiteral(
+        "(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE \"%1\" \"%1\"))))"
+        " (map (lambda (l) (gimp-message (string-append \"psd-check-layer \" (car (gimp-item-get-name l))"
+        " \" \" (number->string (car (gimp-drawable-offsets l))) \" \" (number->string (cadr (gimp-drawable-offsets l)))"
+        " \" \" (number->string (car (gimp-drawable-width l))) \" \" (number->string (car (gimp-drawable-height l))))))"
+        " (vector->list (cadr (gimp-image-get-layers image)))))")
+                             .arg(path);
+    const orv::test::GimpRun gimp = orv::test::runGimpBatch(folder, {load}, kPeerWaitMs);
+    ASSERT_TRUE(gimp.finished);
+    EXPECT_EQ(gimp.exitCode, 0) << gimp.output.toStdString();
+    for (const Small& small : smalls) {
+        const QString line = QStringLiteral("psd-check-layer %1 %2 %3 %4 %5")
+                                 .arg(QString::fromLatin1(small.name))
+                                 .arg(small.left)
+                                 .arg(small.top)
+                                 .arg(small.right - small.left)
+                                 .arg(small.bottom - small.top);
+        EXPECT_TRUE(gimp.output.contains(line)) << line.toStdString() << "\n" << gimp.output.toStdString();
     }
 }
 

@@ -30,6 +30,7 @@
 #include <manager/DraftManager.h>
 
 #include <QCryptographicHash>
+#include <QtQuickTest/quicktest.h>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -288,6 +289,9 @@ protected:
     void click(QQuickItem* item)
     {
         ASSERT_NE(item, nullptr);
+        // Items move when the bar is laid out again (an opened draft shows
+        // more buttons); a person clicks where the laid-out item is shown.
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(m_draw, kWaitMs));
         const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         QTest::mouseClick(m_draw, Qt::LeftButton, Qt::NoModifier, at);
     }
@@ -1166,6 +1170,50 @@ TEST_F(DrawScreenTest, TheDrawingAndTimeLapseWindowsOpenWithoutAQmlProblemAtTheR
         EXPECT_DOUBLE_EQ(lapse->devicePixelRatio(), wanted.toDouble());
     if (!shots.isEmpty())
         lapse->grabWindow().save(shots + QStringLiteral("/route-paint-video-at-%1.png").arg(scaleOf(lapse)));
+    QMetaObject::invokeMethod(lapse, "requestClose");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lapse.isNull() || !lapse->isVisible(); }, kWaitMs));
+    const QStringList problems = log.messages().filter(QRegularExpression(QStringLiteral("qrc:/|Binding loop")));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+}
+
+// A published work, unpacked into the drafts folder by the replay tool as
+// a folder of its own named by the work, plays in the time-lapse window.
+TEST_F(DrawScreenTest, APublishedWorkUnpackedIntoTheDraftsFolderPlaysInTheTimeLapse)
+{
+    const QString id = newDraftId(QStringLiteral("work"));
+    ASSERT_NE(openDraw(id), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw->property("draftOpen").toBool(); }, kWaitMs));
+    ASSERT_TRUE(readyToInkBlack());
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    click("saveCloseButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+
+    orv::app::DraftModel* painted = orv::app::DraftManager::instance()->getDraftById(id);
+    ASSERT_NE(painted, nullptr);
+    const QDir source(painted->getPath());
+    const QString workId = QStringLiteral("work%1").arg(QDateTime::currentMSecsSinceEpoch());
+    const QString folder = QFileInfo(source.absolutePath()).dir().filePath(workId);
+    ASSERT_EQ(orv::app::DraftManager::instance()->getDraftById(workId), nullptr);
+    QDirIterator files(source.absolutePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString from = files.next();
+        const QString to = folder + QLatin1Char('/') + source.relativeFilePath(from);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(to).absolutePath()));
+        ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString();
+    }
+
+    orv::test::WarningLog log;
+    const QVariantMap argument{{QStringLiteral("workId"), workId}, {QStringLiteral("workFolder"), folder}};
+    QPointer<QQuickWindow> lapse = qobject_cast<QQuickWindow*>(
+        orv::test::callQml(m_harness.get(), "open", {QStringLiteral("/paintVideo"), argument}).value<QObject*>());
+    ASSERT_NE(lapse, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lapse, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lapse->property("complete").toBool(); }, 60000));
+    EXPECT_EQ(lapse->property("workId").toString(), workId);
+    orv::app::DraftModel* work = orv::app::DraftManager::instance()->getDraftById(workId);
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(QFileInfo(work->getPath()).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
     QMetaObject::invokeMethod(lapse, "requestClose");
     ASSERT_TRUE(QTest::qWaitFor([&] { return lapse.isNull() || !lapse->isVisible(); }, kWaitMs));
     const QStringList problems = log.messages().filter(QRegularExpression(QStringLiteral("qrc:/|Binding loop")));

@@ -801,6 +801,8 @@ TEST_F(AnimatorWalk, ARecordingShowsWhereItLandsAndKeepsItsFirstSecond)
         firstTime = grabIn(*drawWin, anim::recordingMark);
         return countIf(firstTime, isDanger) > 40;
     })) << "no red mark while it records";
+    // The program took the press by the time its mark showed.
+    const double markShownAfter = double(listener.frames() - pressedAt) / 44100.0;
     // A click, heard by the input soon after the press.
     listener.listenFor(0.05f);
     QProcess player;
@@ -841,11 +843,15 @@ TEST_F(AnimatorWalk, ARecordingShowsWhereItLandsAndKeepsItsFirstSecond)
     // The clip holds at least what came between the two clicks (the lost
     // start was over a second short); a program that took the stop late on a
     // busy machine holds more. The click lies where it was heard, but for the
-    // program's own delay in taking the press.
+    // program's own delay in taking the press, which ended before its mark
+    // showed.
     const double seconds = double(sound.size()) / 176400.0;
     EXPECT_GT(seconds, pressToStop - 0.15) << "the recording lost its start: " << seconds << " s of " << pressToStop;
     const double clickInClip = firstSoundAt(sound, 0.05f);
-    EXPECT_NEAR(clickInClip, clickAt, 0.05) << "heard " << clickAt << " s after the press, in the clip at " << clickInClip;
+    EXPECT_LE(clickInClip, clickAt + 0.05) << "heard " << clickAt << " s after the press, in the clip at " << clickInClip;
+    EXPECT_GE(clickInClip, clickAt - markShownAfter - 0.05)
+        << "heard " << clickAt << " s after the press, in the clip at " << clickInClip << "; the mark showed "
+        << markShownAfter << " s after the press";
 
     keepHangReports();
     m_program.kill();

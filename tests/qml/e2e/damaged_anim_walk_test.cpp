@@ -260,6 +260,12 @@ TEST_F(EndToEndDamagedAnimation, AnAnimationWhoseFrameLayersAreCutIsRefusedOffer
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_GT(differingPixels(grabIn(*failed, frames::cell(frame)), blankCell, 40), 4)
             << "frame " << frame + 1 << "'s cell is blank";
+    // The Layers panel shows the layer of the frame at the head, frame 3's
+    // stroke in its picture, not a blank layer the rebuild started on.
+    const QRect headLayerThumb(draw::panelLeft(failed->rect) + 46, 651, 36, 36);
+    EXPECT_TRUE(waitFor(QStringLiteral("d09-rebuilt"), [&] {
+        return countIf(grabIn(*failed, headLayerThumb), [](QRgb c) { return qGray(c) < 90; }) > 5;
+    })) << "the Layers panel does not show frame 3's layer";
     shot(QStringLiteral("d09-rebuilt"), *failed);
     EXPECT_EQ(changedFiles(damaged, folderFiles(folder)).toStdString(), "") << "the rebuild wrote over the damaged draft";
     click(*failed, draw::backButton);

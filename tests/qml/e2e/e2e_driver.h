@@ -29,7 +29,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <optional>
+#include <string>
 #include <vector>
 
 using orv::test::builtProgram;
@@ -260,12 +262,30 @@ protected:
 
     void TearDown() override
     {
-        if (m_program.state() != QProcess::NotRunning) {
+        const bool ran = m_program.state() != QProcess::NotRunning;
+        if (ran) {
             m_program.kill();
             m_program.waitForFinished(kStepMs);
         }
         // A failed walk keeps what the program said beside its pictures.
         if (HasFailure()) {
+            // The run's own log is often all there is of a failure on
+            // another machine: how the program ended and its last words.
+            std::cout << "[program] " << (ran ? "was still running" : "had ended")
+                      << (ran ? std::string() : ", exit code " + std::to_string(m_program.exitCode())
+                                + (m_program.exitStatus() == QProcess::CrashExit ? " (crashed)" : ""))
+                      << "; the last lines it wrote:\n";
+            // Its own log where it wrote nothing to its error output.
+            QString wrote = m_home.filePath(QStringLiteral("stderr.txt"));
+            const QStringList logs = logFiles();
+            if (QFileInfo(wrote).size() == 0 && !logs.isEmpty())
+                wrote = logs.last();
+            QFile lastWords(wrote);
+            if (lastWords.open(QIODevice::ReadOnly)) {
+                const QList<QByteArray> lines = lastWords.readAll().split('\n');
+                for (qsizetype i = std::max<qsizetype>(0, lines.size() - 25); i < lines.size(); ++i)
+                    std::cout << "[program] " << lines[i].left(300).toStdString() << '\n';
+            }
             const QStringList said = QStringList{m_home.filePath(QStringLiteral("stdout.txt")),
                                                  m_home.filePath(QStringLiteral("stderr.txt"))}
                 + logFiles();

@@ -15,7 +15,8 @@ list(APPEND ORV_SCREENS_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/e2e_test.cpp ${CM
   ${CMAKE_CURRENT_LIST_DIR}/restore_walk_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/course_video_walk_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/desk_order_walk_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/market_template_walk_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/market_template_walk_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/language_walk_test.cpp)
 # The repair walk moves a draft's records between its files as an older
 # program left them: it reads and writes the engine's records.
 list(APPEND ORV_SCREENS_ENGINE_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/repair_walk_test.cpp

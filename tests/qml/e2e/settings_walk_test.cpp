@@ -38,6 +38,8 @@ const QPoint firstFileRow(400, 179);
 // The pen page: its entry, the tablet interface's list and, once another
 // interface waits for the next start, the restart offered below its hint.
 const QPoint penEntry(96, 104);
+// Where an administrator's sixth entry would be, below Help.
+const QRect belowHelp(16, 262, 170, 36);
 const QPoint tabletList(477, 466);
 const QRect tabletOffer(230, 536, 530, 40);
 const QPoint tabletRestartNow(694, 556);
@@ -192,6 +194,9 @@ TEST_F(EndToEndSettings, AScaleChosenInSettingsRestartsTheProgramWhichComesBackW
                          [&] { return (settings = namedWindow(QStringLiteral("Settings"))).has_value(); }));
     ASSERT_TRUE(waitDrawn(*settings, QStringLiteral("s05-settings")));
     shot(QStringLiteral("s05-settings"), *settings);
+    // A painter who is no administrator is offered no replay of others'
+    // works: below Help the list is the bare panel.
+    EXPECT_EQ(differingPixels(grabIn(*settings, belowHelp), grabIn(*settings, belowHelp.translated(0, 120)), 8), 0);
 
     // The light theme opens from the switch in a growing circle: while it
     // grows the far corner keeps the dark look. A look at the screen takes
@@ -278,8 +283,11 @@ TEST_F(EndToEndSettings, AScaleChosenInSettingsRestartsTheProgramWhichComesBackW
     ASSERT_TRUE(waitDrawn(*settingsAgain, QStringLiteral("s13-settings-again")));
     shot(QStringLiteral("s13-settings-again"), *settingsAgain);
     EXPECT_EQ(settingsAgain->rect.size(), settingsSize);
-    EXPECT_GT(countIf(grabIn(*settingsAgain, QRect(scaleChoice(2) - QPoint(30, 12), QSize(60, 24))), account::isAccent),
-              800);
+    // The page's choices show once it has read the kept settings.
+    EXPECT_TRUE(waitFor(QStringLiteral("s13-settings-again"), [&] {
+        return countIf(grabIn(*settingsAgain, QRect(scaleChoice(2) - QPoint(30, 12), QSize(60, 24))), account::isAccent)
+            > 800;
+    })) << "the chosen scale is not shown as the one in use";
     EXPECT_EQ(countIf(grabIn(*settingsAgain, restartOffer), account::isAccent), 0);
     click(*settingsAgain, {settingsAgain->rect.width() - 23, 16});
     ASSERT_TRUE(waitFor(QStringLiteral("s13-settings-closed"),

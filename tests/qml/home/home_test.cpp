@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlContext>
+#include <QSignalSpy>
 
 namespace {
 
@@ -547,6 +548,41 @@ TEST_F(HomeScreenTest, CoverShowsTheDraftsPicture)
         const QColor seen = shot.pixelColor((middle * ratio).toPoint());
         return qAbs(seen.red() - 220) < 12 && seen.green() < 40 && seen.blue() < 40;
     }, kWaitMs));
+}
+
+// A touch held on a cover asks for its menu; a mouse press held as long is
+// still a click, as a click a busy program takes late is: a mouse has its
+// right button for the menu.
+TEST_F(HomeScreenTest, AHeldTouchShowsTheDraftMenuAndAHeldMousePressOpensTheDraft)
+{
+    ASSERT_NE(newDraftWithFile(QStringLiteral("Held")), nullptr);
+    returnHome();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1; }, kWaitMs));
+    QQuickItem* tile = item(QStringLiteral("draftCover_0"));
+    ASSERT_NE(tile, nullptr);
+    QQuickItem* area = nullptr;
+    for (QQuickItem* child : tile->findChildren<QQuickItem*>())
+        if (child->metaObject()->indexOfSignal("pressAndHold(QQuickMouseEvent*)") >= 0)
+            area = child;
+    ASSERT_NE(area, nullptr);
+    QSignalSpy held(area, SIGNAL(pressAndHold(QQuickMouseEvent*)));
+    tile->ensurePolished();
+    const QPoint middle = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2)).toPoint();
+
+    static QPointingDevice* const touch = QTest::createTouchDevice();
+    QTest::touchEvent(m_window, touch).press(0, middle);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.count() == 1; }, kWaitMs));
+    QTest::touchEvent(m_window, touch).release(0, middle);
+    waitPopup(QStringLiteral("draftMenu"));
+    EXPECT_EQ(openedDrawWindow(), nullptr);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    waitPopup(QStringLiteral("draftMenu"), false);
+
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, middle);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.count() == 2; }, kWaitMs));
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, middle);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openedDrawWindow() != nullptr; }, kWaitMs));
+    EXPECT_FALSE(popupOpen(QStringLiteral("draftMenu")));
 }
 
 // The draft menu writes a draft package where the person chooses it, in the

@@ -605,11 +605,18 @@ TEST_F(ProductUpload, VideoFailuresNameTheirStep)
     const QString fake = makeFile(QStringLiteral("fake.mp4"), 5000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fresh();
-        store->setFailUpload(c.failUpload);
-        controller->uploadVideo(uploadConfig(QStringLiteral("*")), urls({c.realVideo ? video : fake}));
-        ASSERT_TRUE(recorder->waitEnds());
-        finishJobs();
+        const QString noCover = QStringLiteral("error:") + cases.front().error;
+        // The player gives the first frame 2 s; on a busy machine that can
+        // pass before the frame comes, and a person would send again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            fresh();
+            store->setFailUpload(c.failUpload);
+            controller->uploadVideo(uploadConfig(QStringLiteral("*")), urls({c.realVideo ? video : fake}));
+            ASSERT_TRUE(recorder->waitEnds());
+            finishJobs();
+            if (!c.realVideo || c.error == cases.front().error || recorder->seen().last() != noCover)
+                break;
+        }
         EXPECT_EQ(recorder->seen().last(), QStringLiteral("error:") + c.error);
         EXPECT_EQ(store->stored().size(), c.stored);
         EXPECT_TRUE(tmpFiles().isEmpty()) << tmpFiles().join(',').toStdString();

@@ -86,7 +86,7 @@ public:
         if (context->isFrameContentListAlive(list))
             c->unregisterFrameContentList(list);
         viewOf(context)->animNotifyTrackChanged(text(r.tracksliceid()), false);
-        return {QStringLiteral("撤销添加画布帧"), true};
+        return {QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "撤销添加画布帧")), true};
     }
 
     UnReDoResult redo(PaintContext* context, const google::protobuf::Any& action, int, bool, bool, bool, bool,
@@ -112,7 +112,7 @@ public:
             c->getOrCreateSoundFrameContentList(text(r.framecontentid()), slice, text(r.tracksliceid()), r.size());
         }
         viewOf(context)->animNotifyTrackChanged(text(r.tracksliceid()), false);
-        return {QStringLiteral("恢复添加画布帧"), true};
+        return {QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "恢复添加画布帧")), true};
     }
 };
 
@@ -136,7 +136,7 @@ public:
         c->refreshActive();
         viewOf(context)->animNotifyTrackChanged(trackId, false);
         writeBack(r, canvasKey, fragment);
-        return {layers ? QStringLiteral("撤销添加画布帧") : QStringLiteral("撤销添加音频帧"), true};
+        return {layers ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "撤销添加画布帧")) : QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "撤销添加音频帧")), true};
     }
 
     UnReDoResult redo(PaintContext* context, const google::protobuf::Any& action, int canvasKey, bool, bool, bool,
@@ -164,7 +164,7 @@ public:
         }
         viewOf(context)->animNotifyTrackChanged(trackId, false);
         const bool layers = live && dynamic_cast<LayersFrameContentList*>(list);
-        return {layers ? QStringLiteral("恢复添加画布帧") : QStringLiteral("恢复添加音频帧"), true};
+        return {layers ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "恢复添加画布帧")) : QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "恢复添加音频帧")), true};
     }
 };
 
@@ -189,7 +189,7 @@ public:
         c->refreshActive();
         viewOf(context)->animNotifyTrackChanged(trackId, false);
         writeBack(r, canvasKey, fragment);
-        return {sound(r) ? QStringLiteral("撤销删除音频帧") : QStringLiteral("撤销删除画布帧"), true};
+        return {sound(r) ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "撤销删除音频帧")) : QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "撤销删除画布帧")), true};
     }
 
     UnReDoResult redo(PaintContext* context, const google::protobuf::Any& action, int canvasKey, bool, bool, bool,
@@ -210,7 +210,7 @@ public:
             writeBack(r, canvasKey, fragment);
         }
         viewOf(context)->animNotifyTrackChanged(trackId, false);
-        return {sound(r) ? QStringLiteral("恢复删除音频帧") : QStringLiteral("恢复删除画布帧"), true};
+        return {sound(r) ? QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "恢复删除音频帧")) : QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "恢复删除画布帧")), true};
     }
 
 private:
@@ -231,7 +231,7 @@ public:
         if (context->isFrameContentListAlive(copy))
             c->unregisterFrameContentList(copy);
         viewOf(context)->animNotifyFrameChanged(text(r.trackid()), 0);
-        return {QStringLiteral("撤销复制帧"), true};
+        return {QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "撤销复制帧")), true};
     }
 
     UnReDoResult redo(PaintContext* context, const google::protobuf::Any& action, int, bool, bool, bool, bool,
@@ -245,7 +245,7 @@ public:
         if (FrameContentList* copy = rebuildList(context, r.newframe()))
             c->registerFrameContentList(copy);
         viewOf(context)->animNotifyFrameChanged(text(r.trackid()), 0);
-        return {QStringLiteral("恢复复制帧"), true};
+        return {QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "恢复复制帧")), true};
     }
 };
 
@@ -278,7 +278,7 @@ public:
                      r.nextframecontentbeforedistance(), pasted);
         c->refreshActive();
         viewOf(context)->animNotifyTrackChanged(trackId, false);
-        return {QStringLiteral("撤销粘贴帧"), true};
+        return {QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "撤销粘贴帧")), true};
     }
 
     UnReDoResult redo(PaintContext* context, const google::protobuf::Any& action, int canvasKey, bool, bool, bool,
@@ -312,7 +312,7 @@ public:
         }
         c->promotePasteContent();
         viewOf(context)->animNotifyTrackChanged(trackId, false);
-        return {QStringLiteral("恢复粘贴帧"), true};
+        return {QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "恢复粘贴帧")), true};
     }
 };
 
@@ -353,7 +353,7 @@ public:
         c->refreshActive();
         viewOf(context)->renderCanvas(nullptr, canvasKey);
         viewOf(context)->animNotifyTrackChanged(QString(), false);
-        return {QStringLiteral("撤销剪切帧"), true};
+        return {QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "撤销剪切帧")), true};
     }
 
     UnReDoResult redo(PaintContext* context, const google::protobuf::Any& action, int canvasKey, bool, bool, bool,
@@ -384,7 +384,7 @@ public:
         writeBack(r, canvasKey, fragment);
         viewOf(context)->renderCanvas(nullptr, canvasKey);
         viewOf(context)->animNotifyTrackChanged(QString(), false);
-        return {QStringLiteral("恢复剪切帧"), true};
+        return {QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "恢复剪切帧")), true};
     }
 };
 
@@ -414,7 +414,7 @@ public:
         c->refreshActive();
         viewOf(context)->renderCanvas(nullptr, canvasKey);
         notify(context, oldTrackId, trackId);
-        return {QStringLiteral("撤销扩展帧"), true};
+        return {QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "撤销扩展帧")), true};
     }
 
     UnReDoResult redo(PaintContext* context, const google::protobuf::Any& action, int canvasKey, bool, bool, bool,
@@ -441,7 +441,7 @@ public:
             writeBack(r, canvasKey, fragment);
         }
         notify(context, oldTrackId, trackId);
-        return {QStringLiteral("恢复扩展帧"), true};
+        return {QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "恢复扩展帧")), true};
     }
 
 private:
@@ -475,7 +475,7 @@ public:
         c->refreshActive();
         viewOf(context)->renderCanvas(nullptr, canvasKey);
         viewOf(context)->animNotifyTrackChanged(trackId, false);
-        return {QStringLiteral("撤销扩展帧"), true};
+        return {QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "撤销扩展帧")), true};
     }
 
     UnReDoResult redo(PaintContext* context, const google::protobuf::Any& action, int canvasKey, bool, bool, bool,
@@ -500,7 +500,7 @@ public:
             writeBack(r, canvasKey, fragment);
         }
         viewOf(context)->animNotifyTrackChanged(trackId, false);
-        return {QStringLiteral("恢复扩展帧"), true};
+        return {QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "恢复扩展帧")), true};
     }
 };
 

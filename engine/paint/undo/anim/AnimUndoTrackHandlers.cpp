@@ -119,7 +119,7 @@ class CreateTrackActionHandler : public TrackHandlerBase {
                 k.c->getOrCreateTrack(id);
         }
         k.tracksChanged(false);
-        return {tip(undo, "撤销创建轨道", "恢复创建轨道").tip, undoable};
+        return {tip(undo, QT_TRANSLATE_NOOP("OrvTexts", "撤销创建轨道"), QT_TRANSLATE_NOOP("OrvTexts", "恢复创建轨道")).tip, undoable};
     }
 };
 
@@ -145,7 +145,7 @@ class AddTrackActionHandler : public TrackHandlerBase {
             }
         }
         k.tracksChanged(false);
-        return {tip(undo, "撤销添加轨道", "恢复添加轨道").tip, undoable};
+        return {tip(undo, QT_TRANSLATE_NOOP("OrvTexts", "撤销添加轨道"), QT_TRANSLATE_NOOP("OrvTexts", "恢复添加轨道")).tip, undoable};
     }
 };
 
@@ -160,7 +160,7 @@ class DeleteTrackActionHandler : public TrackHandlerBase {
                     k.c->insertTrackAfter(track, text(r.fonttrackid()));
             }
             k.tracksChanged(false);
-            return tip(true, "撤销删除轨道", "");
+            return tip(true, QT_TRANSLATE_NOOP("OrvTexts", "撤销删除轨道"), "");
         }
         Track* track = k.listed(text(r.trackid()));
         if (!track)
@@ -171,7 +171,7 @@ class DeleteTrackActionHandler : public TrackHandlerBase {
         k.c->deleteTrack(track->id);
         writeBack(r, k.canvasKey, k.fragment);
         k.tracksChanged(false);
-        return tip(false, "", "恢复删除轨道");
+        return tip(false, "", QT_TRANSLATE_NOOP("OrvTexts", "恢复删除轨道"));
     }
 };
 
@@ -186,7 +186,7 @@ class CopyTrackActionHandler : public TrackHandlerBase {
             rebuildTrack(k, r.newtrack());
         }
         k.tracksChanged(false);
-        return tip(undo, "撤销复制轨道", "恢复复制轨道");
+        return tip(undo, QT_TRANSLATE_NOOP("OrvTexts", "撤销复制轨道"), QT_TRANSLATE_NOOP("OrvTexts", "恢复复制轨道"));
     }
 };
 
@@ -211,7 +211,7 @@ class PasteTrackActionHandler : public TrackHandlerBase {
             k.c->promotePasteContent();
         }
         k.tracksChanged(false);
-        return tip(undo, "撤销粘贴轨道", "恢复粘贴轨道");
+        return tip(undo, QT_TRANSLATE_NOOP("OrvTexts", "撤销粘贴轨道"), QT_TRANSLATE_NOOP("OrvTexts", "恢复粘贴轨道"));
     }
 };
 
@@ -245,7 +245,7 @@ class CutTrackActionHandler : public TrackHandlerBase {
             writeBack(r, k.canvasKey, k.fragment);
         }
         k.tracksChanged(false);
-        return tip(undo, "撤销剪切轨道", "恢复剪切轨道");
+        return tip(undo, QT_TRANSLATE_NOOP("OrvTexts", "撤销剪切轨道"), QT_TRANSLATE_NOOP("OrvTexts", "恢复剪切轨道"));
     }
 };
 
@@ -267,7 +267,7 @@ class MoveTrackActionHandler : public TrackHandlerBase {
             }
         }
         k.tracksChanged(true);
-        return tip(undo, "撤销移动轨道", "恢复移动轨道");
+        return tip(undo, QT_TRANSLATE_NOOP("OrvTexts", "撤销移动轨道"), QT_TRANSLATE_NOOP("OrvTexts", "恢复移动轨道"));
     }
 };
 
@@ -280,8 +280,8 @@ class SetTrackEnableActionHandler : public TrackHandlerBase {
             k.c->setTrackEnabled(id, undo ? !r.enable() : r.enable());
         k.view->animNotifyTrackChanged(id, true);
         if (r.enable())
-            return tip(undo, "撤销显示轨道", "恢复显示轨道");
-        return tip(undo, "撤销隐藏轨道", "恢复隐藏轨道");
+            return tip(undo, QT_TRANSLATE_NOOP("OrvTexts", "撤销显示轨道"), QT_TRANSLATE_NOOP("OrvTexts", "恢复显示轨道"));
+        return tip(undo, QT_TRANSLATE_NOOP("OrvTexts", "撤销隐藏轨道"), QT_TRANSLATE_NOOP("OrvTexts", "恢复隐藏轨道"));
     }
 };
 
@@ -293,7 +293,7 @@ class SetTrackNameActionHandler : public TrackHandlerBase {
         if (k.listed(id))
             k.c->setTrackName(id, text(undo ? r.oldname() : r.newname()));
         k.view->animNotifyTrackChanged(id, true);
-        return tip(undo, "撤销设置轨道名称", "恢复设置轨道名称");
+        return tip(undo, QT_TRANSLATE_NOOP("OrvTexts", "撤销设置轨道名称"), QT_TRANSLATE_NOOP("OrvTexts", "恢复设置轨道名称"));
     }
 };
 
@@ -306,7 +306,7 @@ class SetTrackAlphaActionHandler : public TrackHandlerBase {
         if (Track* track = k.listed(id))
             track->setAlpha(undo ? r.oldalpha() : r.newalpha());
         k.view->animNotifyTrackChanged(id, true);
-        return tip(undo, "撤销设置轨道透明度", "恢复设置轨道透明度");
+        return tip(undo, QT_TRANSLATE_NOOP("OrvTexts", "撤销设置轨道透明度"), QT_TRANSLATE_NOOP("OrvTexts", "恢复设置轨道透明度"));
     }
 };
 
@@ -319,7 +319,7 @@ class SetAnimTimingActionHandler : public TrackHandlerBase {
         k.view->renderCanvas(nullptr, k.canvasKey);
         // The host reads the rate and the length again with the tracks.
         k.tracksChanged(true);
-        return tip(undo, "撤销设置动画时长", "恢复设置动画时长");
+        return tip(undo, QT_TRANSLATE_NOOP("OrvTexts", "撤销设置动画时长"), QT_TRANSLATE_NOOP("OrvTexts", "恢复设置动画时长"));
     }
 };
 
@@ -334,8 +334,8 @@ class SetFrameContentListEnableActionHandler : public TrackHandlerBase {
             = k.context->isFrameContentListAlive(list) ? k.c->getFrameContentListRange(list) : AnimController::Range{-1, -1};
         k.view->animNotifyFrameChanged(trackId, range.first);
         if (r.enable())
-            return tip(undo, "撤销显示帧", "恢复显示帧");
-        return tip(undo, "撤销隐藏帧", "恢复隐藏帧");
+            return tip(undo, QT_TRANSLATE_NOOP("OrvTexts", "撤销显示帧"), QT_TRANSLATE_NOOP("OrvTexts", "恢复显示帧"));
+        return tip(undo, QT_TRANSLATE_NOOP("OrvTexts", "撤销隐藏帧"), QT_TRANSLATE_NOOP("OrvTexts", "恢复隐藏帧"));
     }
 };
 
@@ -351,7 +351,7 @@ class DeleteTrackPosActionHandler : public TrackHandlerBase {
                 k.c->deleteEmptyFrame(id, r.frameindex());
         }
         k.view->animNotifyTrackChanged(id, false);
-        return tip(undo, "撤销删除空格", "恢复删除空格");
+        return tip(undo, QT_TRANSLATE_NOOP("OrvTexts", "撤销删除空格"), QT_TRANSLATE_NOOP("OrvTexts", "恢复删除空格"));
     }
 };
 
@@ -367,7 +367,7 @@ class CreateAnimTrackPosesActionHandler : public TrackHandlerBase {
                 k.c->insertEmptyFrames(id, r.frameindex(), r.count());
         }
         k.view->animNotifyTrackChanged(id, false);
-        return tip(undo, "撤销删除空格", "恢复删除空格");
+        return tip(undo, QT_TRANSLATE_NOOP("OrvTexts", "撤销删除空格"), QT_TRANSLATE_NOOP("OrvTexts", "恢复删除空格"));
     }
 };
 
@@ -385,7 +385,7 @@ class DeleteAnimTrackPosesActionHandler : public TrackHandlerBase {
                 k.c->deleteEmptyFrames(id, r.frameindex(), r.count());
         }
         k.view->animNotifyTrackChanged(id, false);
-        return tip(undo, "撤销删除空格", "恢复删除空格");
+        return tip(undo, QT_TRANSLATE_NOOP("OrvTexts", "撤销删除空格"), QT_TRANSLATE_NOOP("OrvTexts", "恢复删除空格"));
     }
 };
 
@@ -395,12 +395,12 @@ public:
     UnReDoResult undo(PaintContext* context, const google::protobuf::Any& action, int canvasKey, bool, bool, bool,
                       bool, ActionFragment*) override
     {
-        return apply(context, action, canvasKey, QStringLiteral("撤销"));
+        return apply(context, action, canvasKey, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "撤销")));
     }
     UnReDoResult redo(PaintContext* context, const google::protobuf::Any& action, int canvasKey, bool, bool, bool,
                       bool, ActionFragment*) override
     {
-        return apply(context, action, canvasKey, QStringLiteral("重做"));
+        return apply(context, action, canvasKey, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "重做")));
     }
 
 private:

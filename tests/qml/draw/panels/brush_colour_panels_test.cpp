@@ -7,6 +7,7 @@
 #include "main/qml_test_util.h"
 #include "component/BrushPackage.h"
 #include "manager/BrushStoreManager.h"
+#include "manager/CommonSettingManager.h"
 #include "manager/PaintCommonManager.h"
 
 #include "quick_fixture.h"
@@ -460,6 +461,130 @@ TEST_F(BrushColourPanelsTest, DualBrushIsEditedOnTheSamePagesAndRemovedFromItsPa
     EXPECT_FALSE(view->property("curIsDualBrush").toBool());
     EXPECT_FALSE(view->property("hasDualBrush").toBool());
     EXPECT_TRUE(pageLoader(panel, "Size")->isVisible());
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
+// The brush's own pressure curve is drawn on its Pressure page and kept
+// with the brush as points in 0..100; the pen's curve stays as it was.
+TEST_F(BrushColourPanelsTest, ABrushsOwnPressureCurveIsDrawnOnItsPressurePageAndKeptWithIt)
+{
+    BrushModel* ink = bm->getBrushById(QStringLiteral("panelInk"), 1);
+    ASSERT_NE(ink, nullptr);
+    ink->setPressureCurvePoints({});
+    ink->setSupportPressure(true);
+    bm->setCurrentBrush(ink);
+    const float* pen = orv::app::CommonSettingManager::instance()->pressValues();
+    const std::vector<float> penBefore(pen, pen + orv::app::CommonSettingManager::kPressTableSize);
+
+    QQuickItem* toggle = nullptr;
+    QQuickItem* panel = panelWithSettings(&toggle);
+    ASSERT_NE(panel, nullptr);
+    QQuickItem* tab = waitForItem(panel, QStringLiteral("brushSettingsTab_Pressure"));
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(waitForFrame());
+    click(tab, QPointF(tab->width() / 2, tab->height() / 2));
+    QQuickItem* curve = waitForItem(panel, QStringLiteral("brushPressureCurve"));
+    ASSERT_NE(curve, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return curve->isVisible() && curve->isEnabled(); }));
+    // Scrolled into the page's view, as a person scrolls to it.
+    QQuickItem* page = curve;
+    while (page && !page->inherits("QQuickScrollView"))
+        page = page->parentItem();
+    ASSERT_NE(page, nullptr);
+    QObject* flick = page->property("contentItem").value<QObject*>();
+    ASSERT_NE(flick, nullptr);
+    const QPointF top = curve->mapToItem(page, QPointF(0, 0));
+    flick->setProperty("contentY", flick->property("contentY").toDouble() + top.y() - 8);
+    ASSERT_TRUE(waitForFrame());
+    saveShot(QStringLiteral("brush_pressure_curve"));
+
+    // A press at 60 % pressure, 80 % strength adds a point there.
+    const double inset = curve->property("inset").toDouble();
+    const QPointF at(inset + 0.6 * (curve->width() - 2 * inset), inset + 0.2 * (curve->height() - 2 * inset));
+    click(curve, at);
+    ASSERT_TRUE(waitUntil([&] { return ink->pressureCurvePoints().size() == 3; }))
+        << QJsonDocument(QJsonArray::fromVariantList(ink->pressureCurvePoints())).toJson().toStdString();
+    const QVariantMap middle = ink->pressureCurvePoints().at(1).toMap();
+    EXPECT_NEAR(middle.value(QStringLiteral("x")).toDouble(), 60, 2);
+    EXPECT_NEAR(middle.value(QStringLiteral("y")).toDouble(), 80, 2);
+    EXPECT_EQ(ink->pressureCurvePoints().last().toMap().value(QStringLiteral("x")).toDouble(), 100);
+    const float* penAfter = orv::app::CommonSettingManager::instance()->pressValues();
+    EXPECT_EQ(std::vector<float>(penAfter, penAfter + orv::app::CommonSettingManager::kPressTableSize), penBefore)
+        << "the brush's curve changed the pen's";
+
+    // The straight line again: no points kept.
+    QQuickItem* reset = waitForItem(panel, QStringLiteral("brushPressureCurveReset"));
+    ASSERT_NE(reset, nullptr);
+    click(reset, QPointF(reset->width() / 2, reset->height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return ink->pressureCurvePoints().isEmpty(); }));
+
+    // A curve the brush already holds is shown as it is kept.
+    ink->setPressureCurvePoints({QVariantMap{{QStringLiteral("x"), 0}, {QStringLiteral("y"), 0}},
+                                 QVariantMap{{QStringLiteral("x"), 40}, {QStringLiteral("y"), 70}},
+                                 QVariantMap{{QStringLiteral("x"), 100}, {QStringLiteral("y"), 100}}});
+    bm->setCurrentBrush(bm->getBrushById(QStringLiteral("panelPencil"), 1));
+    bm->setCurrentBrush(ink);
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem* shown = findItem(panel, QStringLiteral("brushPressureCurve"));
+        if (!shown)
+            return false;
+        QVariant points;
+        QMetaObject::invokeMethod(shown, "points", Q_RETURN_ARG(QVariant, points));
+        const QVariantList list = points.toList();
+        return list.size() == 3 && list.at(1).toMap().value(QStringLiteral("x")).toInt() == 102
+            && list.at(1).toMap().value(QStringLiteral("y")).toInt() == 179;
+    }));
+    ink->setPressureCurvePoints({});
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
+// A leaf brush's outline is drawn with a pen brush chosen on its Basic
+// page, attached as a copy whose own settings are edited there.
+TEST_F(BrushColourPanelsTest, ALeafBrushsOutlineBrushIsChosenAndEditedOnItsBasicPage)
+{
+    BrushModel* ink = bm->getBrushById(QStringLiteral("panelInk"), 1);
+    BrushModel* pencil = bm->getBrushById(QStringLiteral("panelPencil"), 1);
+    ASSERT_TRUE(ink && pencil);
+    bm->setCurrentBrush(ink);
+    const float inkAlpha = ink->alpha();
+
+    QQuickItem* panel = addPanel("BrushPanel");
+    ASSERT_NE(panel, nullptr);
+    panel->setProperty("leaf", true);
+    QQuickItem* button = waitForItem(panel, QStringLiteral("brushSettingsButton"));
+    ASSERT_NE(button, nullptr);
+    click(button, QPointF(button->width() / 2, button->height() / 2));
+    QQuickItem* choice = waitForItem(panel, QStringLiteral("brushOutlineChoice"));
+    ASSERT_NE(choice, nullptr);
+    int pencilAt = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        const QVariantList candidates = choice->property("candidates").toList();
+        for (int i = 0; i < candidates.size(); ++i)
+            if (auto* b = qobject_cast<BrushModel*>(candidates.at(i).value<QObject*>()); b && b->brushId() == pencil->brushId())
+                pencilAt = i;
+        return pencilAt >= 0;
+    }));
+    choice->setProperty("currentIndex", pencilAt);
+    QQuickItem* attach = waitForItem(panel, QStringLiteral("brushOutlineAttachButton"));
+    ASSERT_NE(attach, nullptr);
+    ASSERT_TRUE(waitForFrame());
+    click(attach, QPointF(attach->width() / 2, attach->height() / 2));
+    const auto outline = [&] { return std::unique_ptr<BrushModel>(ink->getStrokeBrush()); };
+    ASSERT_TRUE(waitUntil([&] { return !outline()->brushId().isEmpty(); }));
+    EXPECT_EQ(outline()->name(), pencil->name());
+
+    // Its own opacity, the leaf brush's kept.
+    QQuickItem* rows = waitForItem(panel, QStringLiteral("brushOutlineRows"));
+    ASSERT_NE(rows, nullptr);
+    QQuickItem* row = waitForItem(rows, QStringLiteral("brushSetting_alpha"));
+    ASSERT_NE(row, nullptr);
+    QQuickItem* slider = row->property("item").value<QQuickItem*>()->property("slider").value<QQuickItem*>();
+    ASSERT_NE(slider, nullptr);
+    ASSERT_TRUE(waitForFrame());
+    saveShot(QStringLiteral("brush_outline"));
+    dragSlider(slider, 0.9, 0.3);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(outline()->alpha() - 0.3f) < 0.05f; }));
+    EXPECT_FLOAT_EQ(ink->alpha(), inkAlpha);
     EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
 }
 
