@@ -3,7 +3,7 @@ import QtQuick.Controls
 import OrvKit
 
 // A text field of the account windows, in the program's colours.
-TextField {
+KitTextField {
     id: field
 
     implicitHeight: KitTheme.unit * 10

@@ -228,7 +228,7 @@ KitWindow {
                 maximumLength: 120
             }
             KitText { text: qsTr("Gender"); wrapMode: Text.NoWrap }
-            ComboBox {
+            KitComboBox {
                 id: sexBox
                 objectName: "profileSexBox"
                 Layout.fillWidth: true

@@ -4,7 +4,7 @@ import OrvKit
 import "Account.js" as Account
 
 // The dialling zone of a phone number.
-ComboBox {
+KitComboBox {
     id: box
 
     readonly property string zone: Account.zones[currentIndex >= 0 ? currentIndex : 0].code

@@ -34,7 +34,7 @@ RowLayout {
         }
     }
     Item { Layout.fillWidth: true }
-    TextField {
+    KitTextField {
         id: searchField
         objectName: "deskSearchField"
         Layout.preferredWidth: KitTheme.unit * 50

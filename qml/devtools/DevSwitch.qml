@@ -18,7 +18,7 @@ RowLayout {
         Layout.fillWidth: true
         text: row.label
     }
-    Switch {
+    KitSwitch {
         id: control
         objectName: row.objectName !== "" ? row.objectName + "Switch" : ""
         onToggled: row.toggled(checked)

@@ -499,7 +499,9 @@ KitWindow {
         if (!textToolOpen)
             return
         const path = textPreview.getImagePath()
+        toolOptions.deformToNewLayer = true
         if (path.length === 0 || !DraftToolManager.importImage(path, true)) {
+            toolOptions.deformToNewLayer = false
             toast.show(qsTr("There is no text to place."))
             return
         }
@@ -1021,6 +1023,7 @@ KitWindow {
                         width: parent.width
                         height: layerSection.height - KitTheme.unit * 8
                         enabled: window.toolAllows.layers
+                        opening: !window.draftOpen && !window.leaving
                     }
                 }
             }
@@ -1445,7 +1448,7 @@ KitWindow {
                     color: KitTheme.secondaryTextColor
                     font.pixelSize: KitTheme.fontPixelSize - 1
                 }
-                ComboBox {
+                KitComboBox {
                     id: scaleBox
                     objectName: "exportScale"
                     Layout.fillWidth: true

@@ -34,7 +34,7 @@ Rectangle {
     border.width: 1
     border.color: KitTheme.dividerColor
 
-    component Size: SpinBox {
+    component Size: KitSpinBox {
         from: 1
         to: 16384
         editable: true
@@ -68,12 +68,12 @@ Rectangle {
                 sizeBar.send()
             }
         }
-        CheckBox {
+        KitCheckBox {
             text: qsTr("Keep ratio")
             checked: sizeBar.keepRatio
             onToggled: { sizeBar.keepRatio = checked; sizeBar.send() }
         }
-        CheckBox {
+        KitCheckBox {
             text: qsTr("Snap")
             checked: sizeBar.snap
             onToggled: { sizeBar.snap = checked; sizeBar.send() }

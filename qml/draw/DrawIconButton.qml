@@ -11,15 +11,22 @@ AbstractButton {
     property string iconName
     property string toolTip
     property int size: KitTheme.unit * 9
+    // A button along the window's top shows its tooltip under it: above,
+    // the window's edge would cut it off.
+    property bool tipBelow: false
 
     implicitWidth: size
     implicitHeight: size
     focusPolicy: Qt.NoFocus
     hoverEnabled: true
 
-    ToolTip.visible: hovered && toolTip.length > 0
-    ToolTip.delay: 600
-    ToolTip.text: toolTip
+    ToolTip {
+        objectName: "drawButtonTip"
+        visible: control.hovered && control.toolTip.length > 0
+        delay: 600
+        text: control.toolTip
+        y: control.tipBelow ? control.height + KitTheme.unit : -implicitHeight - KitTheme.unit
+    }
 
     background: Rectangle {
         radius: KitTheme.radius

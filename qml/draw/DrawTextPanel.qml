@@ -100,7 +100,7 @@ Rectangle {
         wrapMode: Text.NoWrap
         Layout.alignment: Qt.AlignVCenter
     }
-    component Choice: ComboBox {
+    component Choice: KitComboBox {
         // [{ text, value }]
         property var value
         signal chosen(var value)
@@ -149,7 +149,7 @@ Rectangle {
         ScrollView {
             Layout.fillWidth: true
             Layout.preferredHeight: KitTheme.unit * 22
-            TextArea {
+            KitTextArea {
                 id: textInput
                 objectName: "textInput"
                 placeholderText: qsTr("Type the text to place")
@@ -177,7 +177,7 @@ Rectangle {
                 model: Qt.fontFamilies().map(f => ({ text: f, value: f }))
                 onChosen: (value) => { panel.fontFamily = value; panel.refresh() }
             }
-            SpinBox {
+            KitSpinBox {
                 objectName: "textSize"
                 from: 4; to: 1000
                 editable: true
@@ -238,7 +238,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: KitTheme.unit * 2
             OptionLabel { text: qsTr("Spacing") }
-            Slider {
+            KitSlider {
                 objectName: "textSpacing"
                 Layout.fillWidth: true
                 focusPolicy: Qt.NoFocus
@@ -249,7 +249,7 @@ Rectangle {
                 onMoved: { panel.spacing = value; panel.refresh() }
             }
             OptionLabel { text: qsTr("Opacity") }
-            Slider {
+            KitSlider {
                 objectName: "textOpacity"
                 Layout.fillWidth: true
                 focusPolicy: Qt.NoFocus

@@ -26,6 +26,10 @@ Rectangle {
     property bool selectAdd: false
     property real wandTolerance: 30
     property int deformType: 0
+    // A transform moves the pixels where they are unless the person asks
+    // for a layer of their own here; placed text comes on a layer of its
+    // own. The bar tells the engine as it opens.
+    property bool deformToNewLayer: false
     property real fillTolerance: 20
     property int fillExpand: 0
     property int fillSampler: 0
@@ -144,7 +148,7 @@ Rectangle {
         wrapMode: Text.NoWrap
         Layout.alignment: Qt.AlignVCenter
     }
-    component Choice: ComboBox {
+    component Choice: KitComboBox {
         // [{ text, value }]; value is the engine's code.
         property int value
         signal chosen(int value)
@@ -157,7 +161,7 @@ Rectangle {
         onActivated: chosen(currentValue)
         Layout.alignment: Qt.AlignVCenter
     }
-    component Amount: Slider {
+    component Amount: KitSlider {
         implicitWidth: KitTheme.unit * 30
         focusPolicy: Qt.NoFocus
         Layout.alignment: Qt.AlignVCenter
@@ -213,7 +217,8 @@ Rectangle {
                 ]
                 onChosen: (value) => { options.mirrorType = value; options.sendMirror() }
             }
-            SpinBox {
+            KitSpinBox {
+                editable: false
                 visible: options.mirrorType >= 4
                 from: options.mirrorType === 5 ? 3 : 2
                 to: 8
@@ -311,7 +316,7 @@ Rectangle {
                     onClicked: { options.selectType = modelData.type; options.sendSelect() }
                 }
             }
-            CheckBox {
+            KitCheckBox {
                 text: qsTr("Add")
                 checked: options.selectAdd
                 focusPolicy: Qt.NoFocus
@@ -344,6 +349,8 @@ Rectangle {
         id: transformOptions
         RowLayout {
             spacing: KitTheme.unit * 2
+            Component.onCompleted: DraftToolManager.setDeformParams(options.deformType, options.deformToNewLayer, 0)
+            Component.onDestruction: options.deformToNewLayer = false
             Choice {
                 objectName: "deformType"
                 value: options.deformType
@@ -353,7 +360,20 @@ Rectangle {
                     { text: qsTr("Distort"), value: 2 },
                     { text: qsTr("Mesh"), value: 3 }
                 ]
-                onChosen: (value) => { options.deformType = value; DraftToolManager.setDeformParams(value, false, 0) }
+                onChosen: (value) => {
+                    options.deformType = value
+                    DraftToolManager.setDeformParams(value, options.deformToNewLayer, 0)
+                }
+            }
+            KitCheckBox {
+                objectName: "deformNewLayer"
+                text: qsTr("Onto a new layer")
+                checked: options.deformToNewLayer
+                focusPolicy: Qt.NoFocus
+                onToggled: {
+                    options.deformToNewLayer = checked
+                    DraftToolManager.setDeformParams(options.deformType, checked, 0)
+                }
             }
             KindButton {
                 iconName: "flip-horizontal"
@@ -405,13 +425,14 @@ Rectangle {
                 onMoved: { options.fillTolerance = value; options.sendFill() }
             }
             OptionLabel { text: qsTr("Expand") }
-            SpinBox {
+            KitSpinBox {
+                editable: false
                 from: 0; to: 20
                 value: options.fillExpand
                 focusPolicy: Qt.NoFocus
                 onValueModified: { options.fillExpand = value; options.sendFill() }
             }
-            CheckBox {
+            KitCheckBox {
                 text: qsTr("Anti-alias")
                 checked: options.fillAnti
                 focusPolicy: Qt.NoFocus
@@ -469,7 +490,8 @@ Rectangle {
                 }
             }
             OptionLabel { visible: options.shapeType === 4; text: qsTr("Sides") }
-            SpinBox {
+            KitSpinBox {
+                editable: false
                 visible: options.shapeType === 4
                 from: 3; to: 12
                 value: options.polygonEdges

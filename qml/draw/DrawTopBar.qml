@@ -82,6 +82,8 @@ Rectangle {
         spacing: KitTheme.unit
 
         DrawIconButton {
+
+            tipBelow: true
             objectName: "backButton"
             iconName: "back"
             toolTip: qsTr("Back to drafts")
@@ -97,6 +99,7 @@ Rectangle {
         }
         Divider {}
         DrawIconButton {
+            tipBelow: true
             objectName: "undoButton"
             iconName: "undo"
             toolTip: qsTr("Undo (Ctrl+Z)")
@@ -104,6 +107,7 @@ Rectangle {
             onClicked: bar.undoRequested()
         }
         DrawIconButton {
+            tipBelow: true
             objectName: "redoButton"
             iconName: "redo"
             toolTip: qsTr("Redo (Ctrl+Shift+Z)")
@@ -112,6 +116,7 @@ Rectangle {
         }
         Divider {}
         DrawIconButton {
+            tipBelow: true
             objectName: "saveButton"
             iconName: "save"
             toolTip: qsTr("Save (Ctrl+S)")
@@ -119,6 +124,7 @@ Rectangle {
             onClicked: bar.saveRequested()
         }
         DrawIconButton {
+            tipBelow: true
             objectName: "saveCloseButton"
             iconName: "check"
             toolTip: qsTr("Save and close")
@@ -126,6 +132,7 @@ Rectangle {
             onClicked: bar.saveAndCloseRequested()
         }
         DrawIconButton {
+            tipBelow: true
             id: exportButton
             objectName: "exportButton"
             iconName: "export"
@@ -152,6 +159,7 @@ Rectangle {
             }
         }
         DrawIconButton {
+            tipBelow: true
             objectName: "publishWorkButton"
             iconName: "publish"
             toolTip: qsTr("Publish as a work")
@@ -159,6 +167,7 @@ Rectangle {
             onClicked: bar.publishRequested()
         }
         DrawIconButton {
+            tipBelow: true
             objectName: "importButton"
             iconName: "import"
             toolTip: qsTr("Place an image")
@@ -167,6 +176,7 @@ Rectangle {
         }
         Divider {}
         DrawIconButton {
+            tipBelow: true
             objectName: "flipHorizontalButton"
             iconName: "flip-horizontal"
             toolTip: qsTr("Flip canvas horizontally")
@@ -174,6 +184,7 @@ Rectangle {
             onClicked: bar.flipRequested(true)
         }
         DrawIconButton {
+            tipBelow: true
             objectName: "flipVerticalButton"
             iconName: "flip-vertical"
             toolTip: qsTr("Flip canvas vertically")
@@ -181,6 +192,7 @@ Rectangle {
             onClicked: bar.flipRequested(false)
         }
         DrawIconButton {
+            tipBelow: true
             objectName: "resizeCanvasButton"
             iconName: "resize-canvas"
             toolTip: qsTr("Canvas size")
@@ -188,6 +200,7 @@ Rectangle {
             onClicked: bar.resizeRequested()
         }
         DrawIconButton {
+            tipBelow: true
             objectName: "resetViewButton"
             iconName: "reset-view"
             toolTip: qsTr("Reset view (0)")
@@ -195,6 +208,7 @@ Rectangle {
             onClicked: bar.resetViewRequested()
         }
         DrawIconButton {
+            tipBelow: true
             id: filtersButton
             objectName: "filtersButton"
             iconName: "filters"
@@ -221,6 +235,7 @@ Rectangle {
 
         Divider { visible: framesButton.visible }
         DrawIconButton {
+            tipBelow: true
             id: framesButton
             objectName: "framesButton"
             iconName: "frames"
@@ -234,6 +249,8 @@ Rectangle {
         Item { Layout.fillWidth: true }
 
         DrawIconButton {
+
+            tipBelow: true
             objectName: "repairButton"
             iconName: "recover"
             toolTip: qsTr("Repair the draft from its painting process")
@@ -242,6 +259,8 @@ Rectangle {
         }
 
         DrawIconButton {
+
+            tipBelow: true
             objectName: "hidePanelsButton"
             iconName: "hide-panels"
             toolTip: qsTr("Hide panels (Tab)")
@@ -249,6 +268,7 @@ Rectangle {
             onClicked: bar.hidePanelsToggled()
         }
         DrawIconButton {
+            tipBelow: true
             objectName: "settingsButton"
             iconName: "settings"
             toolTip: qsTr("Settings")

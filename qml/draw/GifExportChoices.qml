@@ -20,7 +20,7 @@ GridLayout {
     }
 
     Label { text: qsTr("Quality") }
-    ComboBox {
+    KitComboBox {
         objectName: "gifQuality"
         Layout.fillWidth: true
         font.pixelSize: KitTheme.fontPixelSize - 1
@@ -31,7 +31,7 @@ GridLayout {
     }
 
     Label { text: qsTr("Playback") }
-    ComboBox {
+    KitComboBox {
         objectName: "gifLoop"
         Layout.fillWidth: true
         font.pixelSize: KitTheme.fontPixelSize - 1
@@ -44,7 +44,7 @@ GridLayout {
     RowLayout {
         Layout.fillWidth: true
         spacing: KitTheme.unit * 4
-        CheckBox {
+        KitCheckBox {
             objectName: "gifDither"
             text: qsTr("Dither")
             font.pixelSize: KitTheme.fontPixelSize - 1
@@ -54,7 +54,7 @@ GridLayout {
             ToolTip.delay: 600
             ToolTip.text: qsTr("Mixes neighbouring colours: smoother gradients, a grainier picture")
         }
-        CheckBox {
+        KitCheckBox {
             objectName: "gifWatermark"
             text: qsTr("Watermark")
             font.pixelSize: KitTheme.fontPixelSize - 1

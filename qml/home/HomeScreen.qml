@@ -876,8 +876,11 @@ Item {
         spacing: 0
 
         // The top bar: where the person is, and what can be started here.
+        // Its own height keeps the covers below at one place whatever the
+        // heights of its controls.
         RowLayout {
             Layout.fillWidth: true
+            Layout.preferredHeight: KitTheme.unit * 10
             Layout.margins: KitTheme.unit * 3
             spacing: KitTheme.unit * 2
 
@@ -890,7 +893,7 @@ Item {
                 font.pixelSize: KitTheme.titlePixelSize
                 font.bold: true
             }
-            ComboBox {
+            KitComboBox {
                 id: sortBox
                 objectName: "sortBox"
                 Layout.preferredWidth: KitTheme.unit * 36
@@ -1199,7 +1202,7 @@ Item {
         }
     }
 
-    Menu {
+    KitMenu {
         id: draftMenu
         objectName: "draftMenu"
         MenuItem {

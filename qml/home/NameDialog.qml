@@ -32,7 +32,7 @@ HomePopup {
             action(name)
     }
 
-    TextField {
+    KitTextField {
         id: nameField
         objectName: "nameField"
         // A width of its own: the field's implicit width follows its text.

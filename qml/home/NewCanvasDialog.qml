@@ -194,7 +194,7 @@ HomePopup {
         font.pixelSize: 12
     }
 
-    component NumberField: TextField {
+    component NumberField: KitTextField {
         id: field
         Layout.fillWidth: true
         font.pixelSize: KitTheme.fontPixelSize
@@ -212,7 +212,7 @@ HomePopup {
     }
 
     FieldLabel { text: qsTr("Name") }
-    TextField {
+    KitTextField {
         id: titleField
         objectName: "newCanvasTitle"
         Layout.fillWidth: true
@@ -332,7 +332,7 @@ HomePopup {
             onAccepted: dialog.create()
             onTextEdited: dialog.pixelHeight = dialog.pixelsOf(text)
         }
-        ComboBox {
+        KitComboBox {
             id: unitBox
             objectName: "newCanvasUnit"
             Layout.preferredWidth: KitTheme.unit * 24
@@ -361,7 +361,7 @@ HomePopup {
                 }
             }
         }
-        ComboBox {
+        KitComboBox {
             id: typeBox
             objectName: "newCanvasType"
             Layout.fillWidth: true
@@ -371,7 +371,7 @@ HomePopup {
         Item { implicitWidth: 1; implicitHeight: 1 }
     }
 
-    CheckBox {
+    KitCheckBox {
         objectName: "newCanvasAnimation"
         text: qsTr("Animation")
         checked: dialog.animation
@@ -390,7 +390,7 @@ HomePopup {
         columnSpacing: KitTheme.unit * 3
         rowSpacing: KitTheme.unit * 2
         FieldLabel { text: qsTr("Frames per second") }
-        SpinBox {
+        KitSpinBox {
             objectName: "newCanvasFrameRate"
             from: 1
             to: 60
@@ -399,7 +399,7 @@ HomePopup {
             onValueModified: dialog.frameRate = value
         }
         FieldLabel { text: qsTr("Length (s)") }
-        SpinBox {
+        KitSpinBox {
             objectName: "newCanvasAnimLength"
             from: 1
             to: 600

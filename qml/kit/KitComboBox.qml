@@ -20,6 +20,48 @@ ComboBox {
     palette.dark: KitTheme.borderColor
     palette.highlight: KitTheme.selectionColor
     palette.highlightedText: KitTheme.textColor
+    // The list's own frame is the style's, in these colours: setting a part
+    // of the popup here would make it before it is first shown, and a list
+    // made early (the blend modes') does not take the pointer's hover.
+    leftPadding: KitTheme.unit * 3
+    rightPadding: KitTheme.unit * 8
+
+    contentItem: Text {
+        text: control.displayText
+        font: control.font
+        color: control.enabled ? KitTheme.textColor : KitTheme.disabledTextColor
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+    indicator: Canvas {
+        id: arrow
+        x: control.width - width - KitTheme.unit * 3
+        y: (control.height - height) / 2
+        width: KitTheme.unit * 3
+        height: KitTheme.unit * 2
+        readonly property color ink: control.enabled ? KitTheme.textColor : KitTheme.disabledTextColor
+        onInkChanged: requestPaint()
+        onPaint: {
+            const g = getContext("2d")
+            g.reset()
+            g.fillStyle = ink
+            g.beginPath()
+            g.moveTo(0, 0)
+            g.lineTo(width, 0)
+            g.lineTo(width / 2, height)
+            g.closePath()
+            g.fill()
+        }
+    }
+    background: Rectangle {
+        implicitWidth: KitTheme.unit * 30
+        implicitHeight: KitTheme.controlHeight
+        radius: KitTheme.radius
+        color: control.down ? KitTheme.pressedColor : control.hovered ? KitTheme.hoverColor : KitTheme.inputColor
+        border.width: 1
+        border.color: control.visualFocus || control.down ? KitTheme.focusBorderColor : KitTheme.borderColor
+        opacity: control.enabled ? 1 : 0.6
+    }
 
     delegate: ItemDelegate {
         id: row
@@ -39,11 +81,5 @@ ComboBox {
             implicitHeight: KitTheme.controlHeight
             color: row.down ? KitTheme.pressedColor : row.highlighted ? KitTheme.selectionColor : KitTheme.surfaceColor
         }
-    }
-    popup.background: Rectangle {
-        color: KitTheme.surfaceColor
-        border.width: 1
-        border.color: KitTheme.dividerColor
-        radius: KitTheme.radius
     }
 }

@@ -112,6 +112,57 @@ Popup {
         problem = ""
     }
 
+    // The path field follows the folder shown again, after what was typed.
+    function showFolder() {
+        pathField.text = Qt.binding(() => KitFiles.localPath(dialog.currentFolder))
+    }
+
+    // Reads the folder again: files made since it was read show up.
+    function reread() {
+        const folder = currentFolder
+        currentFolder = ""
+        currentFolder = folder
+    }
+
+    // Where the path field leads: a folder opens (the one shown is read
+    // again), a file is taken as if chosen in the list.
+    function goTo(text) {
+        problem = ""
+        const place = KitFiles.typedPath(text, currentFolder)
+        if (place.toString().length === 0) {
+            showFolder()
+            return
+        }
+        if (KitFiles.isFolder(place)) {
+            if (place.toString() === currentFolder.toString())
+                reread()
+            else
+                enterFolder(place)
+            showFolder()
+            list.forceActiveFocus()
+            return
+        }
+        const folder = KitFiles.parentFolder(place)
+        if (saving && KitFiles.isFolder(folder) && !KitFiles.exists(place)) {
+            enterFolder(folder)
+            nameField.text = KitFiles.fileName(KitFiles.localPath(place))
+            nameField.forceActiveFocus()
+            return
+        }
+        if (!KitFiles.exists(place) || choosingFolder) {
+            problem = qsTr("There is no such folder or file.")
+            return
+        }
+        if (saving) {
+            enterFolder(folder)
+            nameField.text = KitFiles.fileName(KitFiles.localPath(place))
+            acceptChoice()
+            return
+        }
+        currentFolder = folder
+        finish([place])
+    }
+
     function isChosen(row) {
         return chosenRows.indexOf(row) >= 0
     }
@@ -205,6 +256,8 @@ Popup {
         chosenRows = []
         if (!KitFiles.isFolder(currentFolder))
             currentFolder = KitFiles.startFolder()
+        else
+            reread()
         nameField.text = fileName
         filterIndex = Math.max(0, Math.min(filterIndex, nameFilters.length - 1))
     }
@@ -269,13 +322,18 @@ Popup {
                 tip: qsTr("Home folder")
                 onClicked: dialog.enterFolder(KitFiles.homeFolder())
             }
-            Text {
+            // The folder shown, or a folder or file typed or pasted here.
+            KitTextField {
+                id: pathField
                 objectName: "fileDialogPath"
                 Layout.fillWidth: true
                 text: KitFiles.localPath(dialog.currentFolder)
-                color: KitTheme.secondaryTextColor
                 font.pixelSize: KitTheme.fontPixelSize - 1
-                elide: Text.ElideLeft
+                onAccepted: dialog.goTo(text)
+                Keys.onEscapePressed: {
+                    dialog.showFolder()
+                    list.forceActiveFocus()
+                }
             }
         }
 

@@ -61,6 +61,18 @@ QString KitFiles::localPath(const QUrl& url) const
     return url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
 }
 
+QUrl KitFiles::typedPath(const QString& text, const QUrl& folder) const
+{
+    QString path = QDir::fromNativeSeparators(text.trimmed());
+    if (path.isEmpty())
+        return {};
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
+    if (QDir::isRelativePath(path) && folder.isLocalFile())
+        path = QDir(folder.toLocalFile()).filePath(path);
+    return QUrl::fromLocalFile(QDir::cleanPath(path));
+}
+
 QString KitFiles::fileName(const QString& path) const
 {
     return QFileInfo(QDir::fromNativeSeparators(path)).fileName();

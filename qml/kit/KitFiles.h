@@ -29,6 +29,9 @@ public:
     // file name (empty, ".", "..", or holding a separator).
     Q_INVOKABLE QUrl fileIn(const QUrl& folder, const QString& name) const;
     Q_INVOKABLE QString localPath(const QUrl& url) const;
+    // The place a typed path names: as it stands when absolute, "~" for the
+    // home folder, else below folder. Empty for an empty text.
+    Q_INVOKABLE QUrl typedPath(const QString& text, const QUrl& folder) const;
     // The file name of a path, and the folder that holds it.
     Q_INVOKABLE QString fileName(const QString& path) const;
     Q_INVOKABLE QString folderOf(const QString& path) const;

@@ -69,7 +69,7 @@ Item {
                 elide: Text.ElideRight
                 text: browse.keyword.length > 0 ? qsTr("Results for \"%1\"").arg(browse.keyword) : qsTr("Discover")
             }
-            TextField {
+            KitTextField {
                 id: searchField
                 objectName: "productSearchField"
                 Layout.preferredWidth: KitTheme.unit * 70

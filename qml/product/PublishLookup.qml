@@ -83,7 +83,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: lookup.searchable
         spacing: KitTheme.unit * 2
-        TextField {
+        KitTextField {
             id: searchField
             objectName: lookup.objectName + "Search"
             Layout.fillWidth: true

@@ -128,7 +128,7 @@ Popup {
                 font.bold: true
                 text: qsTr("Publish this work")
             }
-            TextField {
+            KitTextField {
                 id: titleField
                 objectName: "publishTitleField"
                 Layout.fillWidth: true
@@ -148,22 +148,20 @@ Popup {
                     border.color: titleField.activeFocus ? KitTheme.primaryColor : KitTheme.dividerColor
                 }
             }
-            CheckBox {
+            KitCheckBox {
                 id: processBox
                 objectName: "publishProcessBox"
                 enabled: panel.phase === "form"
                 checked: true
                 text: qsTr("Let others replay how it was painted")
-                palette.windowText: KitTheme.textColor
             }
-            CheckBox {
+            KitCheckBox {
                 id: videoBox
                 objectName: "publishVideoBox"
                 visible: panel.canVideo
                 enabled: panel.phase === "form"
                 checked: false
                 text: qsTr("Attach a video of the animation")
-                palette.windowText: KitTheme.textColor
             }
 
             // Where the work goes: factions (by category or found by name),
@@ -265,7 +263,7 @@ Popup {
                 KitText {
                     text: qsTr("Recommend as")
                 }
-                ComboBox {
+                KitComboBox {
                     id: recommendBox
                     objectName: "publishRecommendBox"
                     // { value, name } of each type the server offers.
@@ -273,17 +271,6 @@ Popup {
                     Layout.preferredWidth: KitTheme.unit * 60
                     enabled: panel.phase === "form"
                     model: [qsTr("No recommendation")].concat(types.map(t => t.name))
-                    palette.button: KitTheme.surfaceColor
-                    palette.buttonText: KitTheme.textColor
-                    palette.window: KitTheme.surfaceColor
-                    palette.windowText: KitTheme.textColor
-                    palette.text: KitTheme.textColor
-                    palette.base: KitTheme.inputColor
-                    palette.light: KitTheme.surfaceColor
-                    palette.mid: KitTheme.hoverColor
-                    palette.dark: KitTheme.borderColor
-                    palette.highlight: KitTheme.primaryColor
-                    palette.highlightedText: KitTheme.textOnPrimaryColor
                 }
                 Item { Layout.fillWidth: true }
             }

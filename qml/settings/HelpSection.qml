@@ -158,7 +158,7 @@ Item {
             font.pixelSize: KitTheme.smallPixelSize
             text: qsTr("When something went wrong, Orvina's recent log files and the update helper's logs of the last seven days help the maker find out why. They hold technical details of Orvina and this computer; your drawings are not part of them.")
         }
-        CheckBox {
+        KitCheckBox {
             id: consentBox
             objectName: "helpLogConsent"
             Layout.fillWidth: true

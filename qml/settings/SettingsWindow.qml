@@ -288,7 +288,7 @@ KitWindow {
                             Layout.fillWidth: true
                             text: qsTr("Dark theme")
                         }
-                        Switch {
+                        KitSwitch {
                             id: themeSwitch
                             objectName: "themeSwitch"
                             checked: KitTheme.dark
@@ -501,17 +501,12 @@ KitWindow {
                             text: qsTr("Tablet interface")
                             wrapMode: Text.NoWrap
                         }
-                        ComboBox {
+                        KitComboBox {
                             id: tabletPreference
                             objectName: "tabletPreference"
                             Layout.preferredWidth: KitTheme.unit * 50
                             model: [qsTr("Windows Ink"), qsTr("WinTab")]
                             currentIndex: TabletInputManager.preferredApi
-                            // An input's colours; the rest are the window's.
-                            palette.base: KitTheme.inputColor
-                            palette.light: KitTheme.surfaceColor
-                            palette.mid: KitTheme.hoverColor
-                            palette.dark: KitTheme.borderColor
                             onActivated: (index) => TabletInputManager.requestPreferredApi(index)
                         }
                         Item { Layout.fillWidth: true }

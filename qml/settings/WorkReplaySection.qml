@@ -131,7 +131,7 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             spacing: KitTheme.unit * 3
-            TextField {
+            KitTextField {
                 id: idField
                 objectName: "workReplayId"
                 Layout.fillWidth: true

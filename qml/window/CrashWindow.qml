@@ -138,14 +138,13 @@ KitWindow {
             text: qsTr("Report: %1").arg(window.fileNameOf(window.crashFilePath))
         }
 
-        CheckBox {
+        KitCheckBox {
             id: logsBox
             objectName: "sendLogsBox"
             Layout.fillWidth: true
             visible: window.crashFilePath !== ""
             checked: false
             text: qsTr("Also send Orvina's recent logs and the update logs")
-            palette.windowText: KitTheme.textColor
             font.pixelSize: KitTheme.smallPixelSize
         }
 

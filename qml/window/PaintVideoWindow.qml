@@ -333,7 +333,7 @@ KitWindow {
                     Layout.fillWidth: true
                     Layout.leftMargin: KitTheme.unit
                 }
-                CheckBox {
+                KitCheckBox {
                     objectName: "videoFollowView"
                     text: qsTr("Follow the painter's view")
                     enabled: window.opened && !window.exporting && !window.leaving
@@ -407,7 +407,7 @@ KitWindow {
                     toolTip: qsTr("Play from the start (Home)")
                     onClicked: window.seekTo(0)
                 }
-                Slider {
+                KitSlider {
                     id: seekBar
                     objectName: "videoSeekBar"
                     Layout.fillWidth: true
@@ -433,7 +433,7 @@ KitWindow {
                     horizontalAlignment: Text.AlignRight
                     Layout.preferredWidth: KitTheme.unit * 12
                 }
-                ComboBox {
+                KitComboBox {
                     id: speedBox
                     objectName: "videoSpeed"
                     Layout.preferredWidth: KitTheme.unit * 24
@@ -602,7 +602,7 @@ KitWindow {
                     text: qsTr("Cut the last steps of the painting process (at least ten steps stay):")
                     Layout.preferredWidth: KitTheme.unit * 90
                 }
-                SpinBox {
+                KitSpinBox {
                     id: cutCount
                     objectName: "videoCutCount"
                     from: 1
@@ -649,7 +649,7 @@ KitWindow {
             RowLayout {
                 spacing: KitTheme.unit * 3
                 readonly property var lengths: [0, 0.5, 1]
-                CheckBox {
+                KitCheckBox {
                     objectName: "videoExportHd"
                     text: qsTr("High definition (1920 px)")
                     checked: window.highDefinition
@@ -660,7 +660,7 @@ KitWindow {
                     color: KitTheme.secondaryTextColor
                     font.pixelSize: KitTheme.fontPixelSize - 1
                 }
-                ComboBox {
+                KitComboBox {
                     objectName: "videoExportLength"
                     Layout.fillWidth: true
                     font.pixelSize: KitTheme.fontPixelSize - 1

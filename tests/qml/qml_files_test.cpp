@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QRegularExpression>
 
 #include <memory>
 #include <mutex>
@@ -70,6 +71,30 @@ TEST(ScreenFiles, EachCompilesWithoutWarnings)
         EXPECT_TRUE(log.messages().isEmpty())
             << file.toStdString() << ": " << log.messages().join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// The controls a person types into, checks or drags are the kit's: its
+// versions draw themselves in the theme's colours, where the bare ones take
+// the style's, which read as white boxes in the program's dark screens.
+TEST(ScreenFiles, UseTheKitsControlsForInput)
+{
+    static const QRegularExpression bare(QStringLiteral(
+        R"((?<![\w.])(?:\w+\.)?(CheckBox|SpinBox|ComboBox|TextField|TextArea|Slider|RangeSlider|Switch|RadioButton)\s*\{)"));
+    QStringList found;
+    const QStringList files = screenFiles();
+    ASSERT_TRUE(files.contains(QStringLiteral(":/home/NewCanvasDialog.qml")));
+    for (const QString& file : files) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << file.toStdString();
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString code = lines[i].section(QStringLiteral("//"), 0, 0);
+            const QRegularExpressionMatch match = bare.match(code);
+            if (match.hasMatch())
+                found << QStringLiteral("%1:%2: %3").arg(file).arg(i + 1).arg(match.captured(1));
+        }
+    }
+    EXPECT_TRUE(found.isEmpty()) << "bare controls outside the kit:\n" << found.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -93,7 +93,7 @@ Popup {
             wrapMode: Text.Wrap
         }
 
-        TextField {
+        KitTextField {
             id: nameField
             objectName: "brushLibraryNameField"
             Layout.fillWidth: true

@@ -96,7 +96,7 @@ ColumnLayout {
                                 elide: Text.ElideRight
                             }
 
-                            Switch {
+                            KitSwitch {
                                 objectName: "brushSwitch_" + entry.modelData.prop
                                 enabled: rows.brush !== null
                                 padding: 0
@@ -117,13 +117,9 @@ ColumnLayout {
                                 font.pixelSize: KitTheme.fontPixelSize - 2
                             }
 
-                            ComboBox {
+                            KitComboBox {
                                 readonly property var table: entry.modelData.table !== undefined
                                                              ? entry.modelData.table : []
-                                palette.button: KitTheme.windowColor
-                                palette.buttonText: KitTheme.textColor
-                                palette.window: KitTheme.surfaceColor
-                                palette.text: KitTheme.textColor
                                 Layout.fillWidth: true
                                 enabled: rows.brush !== null
                                 model: table.map(m => m.name)

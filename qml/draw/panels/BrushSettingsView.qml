@@ -350,7 +350,7 @@ Item {
                             font.pixelSize: KitTheme.fontPixelSize - 1
                         }
 
-                        Switch {
+                        KitSwitch {
                             objectName: "brushDualEditSwitch"
                             padding: 0
                             checked: view.curIsDualBrush
@@ -707,7 +707,7 @@ Item {
                 shownPage: view.shownPage
                 page: "Property"
                 sourceComponent: BrushSettingsPage {
-                    TextField {
+                    KitTextField {
                         objectName: "brushNameField"
                         Layout.fillWidth: true
                         // A built-in brush's name is shown in the person's

@@ -44,7 +44,7 @@ Item {
         text: row.format(row.value)
     }
 
-    Slider {
+    KitSlider {
         id: slider
         anchors.left: parent.left
         anchors.right: parent.right

@@ -353,7 +353,7 @@ Item {
 
             Item { Layout.fillWidth: true }
 
-            TextField {
+            KitTextField {
                 id: hexField
                 objectName: "colourHex"
                 Layout.preferredWidth: KitTheme.unit * 24
@@ -531,13 +531,9 @@ Item {
                 font.pixelSize: KitTheme.fontPixelSize - 2
             }
 
-            ComboBox {
+            KitComboBox {
                 id: spaceBox
                 objectName: "colourSpaceBox"
-                palette.button: KitTheme.windowColor
-                palette.buttonText: KitTheme.textColor
-                palette.window: KitTheme.surfaceColor
-                palette.text: KitTheme.textColor
                 Layout.fillWidth: true
                 enabled: root.colourManaged
                 model: root.colourSpaces.map(s => s.label)

@@ -72,7 +72,7 @@ ColumnLayout {
     ChannelData { id: green; objectName: "greenChannel"; channel: 2; padding: 0; contentWidthPx: 255; contentHeightPx: 255 }
     ChannelData { id: blue; objectName: "blueChannel"; channel: 3; padding: 0; contentWidthPx: 255; contentHeightPx: 255 }
 
-    ComboBox {
+    KitComboBox {
         id: channelBox
         objectName: "filterCurvesChannel"
         Layout.fillWidth: true

@@ -343,7 +343,7 @@ Item {
                     value: control.modelData.kind === "slider" ? control.modelData.reset : 0
                     onMoved: function(value) { panel.write(control.modelData.key, panel.stored(control.modelData, value)) }
                 }
-                Switch {
+                KitSwitch {
                     objectName: "filter_" + control.modelData.key
                     Layout.fillWidth: true
                     visible: control.modelData.kind === "switch"
@@ -361,7 +361,7 @@ Item {
                         color: KitTheme.textColor
                         font.pixelSize: KitTheme.fontPixelSize - 1
                     }
-                    ComboBox {
+                    KitComboBox {
                         objectName: "filter_" + control.modelData.key
                         Layout.fillWidth: true
                         model: control.modelData.kind === "choice" ? control.modelData.options : []
@@ -465,7 +465,7 @@ Item {
             color: KitTheme.dividerColor
         }
 
-        Switch {
+        KitSwitch {
             id: showRawSwitch
             objectName: "filterShowOriginal"
             Layout.fillWidth: true
@@ -473,7 +473,7 @@ Item {
             checked: params.showRaw
             onToggled: panel.write("showRaw", checked)
         }
-        Switch {
+        KitSwitch {
             objectName: "filterBrushMode"
             Layout.fillWidth: true
             text: qsTr("Paint the filter with the brush")

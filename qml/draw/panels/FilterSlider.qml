@@ -26,7 +26,7 @@ RowLayout {
         font.pixelSize: KitTheme.fontPixelSize - 1
         elide: Text.ElideRight
     }
-    Slider {
+    KitSlider {
         id: slider
         Layout.fillWidth: true
         onMoved: control.moved(value)

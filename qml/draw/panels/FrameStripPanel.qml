@@ -476,7 +476,7 @@ Rectangle {
                     onClicked: panel.togglePlay()
                 }
                 Caption { text: qsTr("FPS") }
-                SpinBox {
+                KitSpinBox {
                     objectName: "frameStripFps"
                     Layout.alignment: Qt.AlignVCenter
                     implicitWidth: KitTheme.unit * 26
@@ -489,7 +489,7 @@ Rectangle {
                     value: AnimationManager.frameRate
                     onValueModified: panel.setRate(value)
                 }
-                ComboBox {
+                KitComboBox {
                     objectName: "frameStripPlays"
                     Layout.alignment: Qt.AlignVCenter
                     implicitWidth: KitTheme.unit * 24
@@ -569,7 +569,7 @@ Rectangle {
                         AnimationManager.setTouguangtaiState(checked)
                     }
                 }
-                Slider {
+                KitSlider {
                     objectName: "frameStripLightOpacity"
                     Layout.alignment: Qt.AlignVCenter
                     implicitWidth: KitTheme.unit * 28
@@ -1037,7 +1037,7 @@ Rectangle {
         }
         contentItem: RowLayout {
             spacing: KitTheme.unit * 2
-            TextField {
+            KitTextField {
                 id: nameField
                 objectName: "frameStripSoundName"
                 implicitWidth: KitTheme.unit * 50
@@ -1082,7 +1082,7 @@ Rectangle {
                 font.pixelSize: KitTheme.smallPixelSize
                 text: qsTr("Volume")
             }
-            Slider {
+            KitSlider {
                 id: volumeSlider
                 objectName: "frameStripSoundVolume"
                 implicitWidth: KitTheme.unit * 50

@@ -36,6 +36,8 @@ Item {
     property int dragFrom: -1
     property int dropIndex: -1
     property int dropMode: -1
+    // A draft is opening: an empty list means its layers are on their way.
+    property bool opening: false
 
     objectName: "layerPanel"
     implicitWidth: 280
@@ -246,7 +248,7 @@ Item {
             spacing: KitTheme.unit * 2
             enabled: panel.activeLayer() !== null
 
-            ComboBox {
+            KitComboBox {
                 id: blendBox
                 objectName: "layerBlendMode"
                 Layout.fillWidth: true
@@ -313,7 +315,7 @@ Item {
                 iconName: "opacity"
                 tint: KitTheme.secondaryTextColor
             }
-            Slider {
+            KitSlider {
                 id: opacitySlider
                 objectName: "layerOpacitySlider"
                 Layout.fillWidth: true
@@ -400,12 +402,14 @@ Item {
             }
 
             Text {
+                objectName: "layerPanelNote"
                 anchors.centerIn: parent
                 width: parent.width - KitTheme.unit * 8
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 visible: list.count === 0
-                text: qsTr("No layers to show. Open a canvas to see its layers here.")
+                text: panel.opening ? qsTr("Loading the layers…")
+                    : qsTr("No layers to show. Open a canvas to see its layers here.")
                 color: KitTheme.secondaryTextColor
                 font.pixelSize: KitTheme.fontPixelSize - 1
             }

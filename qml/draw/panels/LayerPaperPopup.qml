@@ -139,7 +139,7 @@ Popup {
                     font.pixelSize: KitTheme.fontPixelSize - 1
                     elide: Text.ElideRight
                 }
-                Slider {
+                KitSlider {
                     objectName: "layerPaper_" + modelData.key
                     Layout.fillWidth: true
                     from: 0

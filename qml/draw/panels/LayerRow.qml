@@ -197,7 +197,7 @@ Rectangle {
                 elide: Text.ElideRight
                 visible: !nameEditor.visible
             }
-            TextField {
+            KitTextField {
                 id: nameEditor
                 objectName: "layerNameEditor"
                 width: parent.width

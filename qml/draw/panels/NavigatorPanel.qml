@@ -108,7 +108,7 @@ Item {
                 iconName: "zoom"
                 tint: KitTheme.secondaryTextColor
             }
-            Slider {
+            KitSlider {
                 id: zoomSlider
                 objectName: "navigatorZoomSlider"
                 Layout.fillWidth: true
@@ -145,7 +145,7 @@ Item {
                 iconName: "rotate"
                 tint: KitTheme.secondaryTextColor
             }
-            Slider {
+            KitSlider {
                 id: angleSlider
                 objectName: "navigatorRotateSlider"
                 Layout.fillWidth: true

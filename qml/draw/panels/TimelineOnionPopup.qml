@@ -39,7 +39,7 @@ Popup {
         color: KitTheme.secondaryTextColor
         font.pixelSize: KitTheme.smallPixelSize
     }
-    component SmallSpin: SpinBox {
+    component SmallSpin: KitSpinBox {
         implicitWidth: KitTheme.unit * 26
         implicitHeight: KitTheme.unit * 7
         editable: true
@@ -128,7 +128,7 @@ Popup {
             onValueModified: AnimTrackManager.unionAlphaDelta = value / 100
         }
         // In the theme's colours: a popup does not take the draw screen's palette.
-        CheckBox {
+        KitCheckBox {
             id: loopBox
             objectName: "timelineOnionLoop"
             Layout.columnSpan: 2

@@ -334,7 +334,7 @@ Rectangle {
         font.pixelSize: KitTheme.smallPixelSize
     }
     // A typed value, once taken, hands the keys back to the canvas.
-    component SmallSpin: SpinBox {
+    component SmallSpin: KitSpinBox {
         id: spin
         implicitWidth: KitTheme.unit * 21
         implicitHeight: KitTheme.unit * 7
@@ -417,7 +417,7 @@ Rectangle {
                             onValueModified: panel.setLength(value)
                         }
                     }
-                    ComboBox {
+                    KitComboBox {
                         objectName: "timelineLoop"
                         implicitHeight: KitTheme.unit * 7
                         implicitWidth: KitTheme.unit * 30
@@ -489,7 +489,7 @@ Rectangle {
                     Row {
                         spacing: KitTheme.unit
                         Caption { text: qsTr("Volume") }
-                        Slider {
+                        KitSlider {
                             objectName: "timelineVolume"
                             implicitWidth: KitTheme.unit * 28
                             implicitHeight: KitTheme.unit * 7
@@ -887,7 +887,7 @@ Rectangle {
                                 onDoubleClicked: nameEditor.start()
                             }
                         }
-                        TextField {
+                        KitTextField {
                             id: nameEditor
                             objectName: "trackNameEditor_" + trackRow.index
                             anchors.left: trackName.left
@@ -917,7 +917,7 @@ Rectangle {
                             Keys.onEscapePressed: finish()
                         }
 
-                        Slider {
+                        KitSlider {
                             id: opacitySlider
                             objectName: "trackOpacity_" + trackRow.index
                             anchors.left: eye.right
@@ -945,9 +945,25 @@ Rectangle {
                             onClicked: trackMenu.popup(trackMenuButton, 0, trackMenuButton.height)
                         }
 
-                        Menu {
+                        KitMenu {
                             id: trackMenu
                             objectName: "trackMenu_" + trackRow.index
+                            // Which track the menu acts on: the rows below
+                            // name no track of their own.
+                            Text {
+                                objectName: "trackMenuTitle"
+                                width: trackMenu.availableWidth
+                                leftPadding: KitTheme.unit * 3
+                                rightPadding: KitTheme.unit * 3
+                                topPadding: KitTheme.unit * 2
+                                bottomPadding: KitTheme.unit
+                                text: trackRow.track ? qsTr("Track “%1”").arg(trackRow.track.name) : ""
+                                color: KitTheme.secondaryTextColor
+                                font.pixelSize: KitTheme.smallPixelSize
+                                font.weight: Font.DemiBold
+                                elide: Text.ElideRight
+                            }
+                            MenuSeparator {}
                             MenuItem {
                                 objectName: "trackRename"
                                 text: qsTr("Rename")

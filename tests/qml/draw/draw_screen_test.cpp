@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QKeySequence>
@@ -681,6 +682,59 @@ TEST_F(DrawScreenTest, DeselectAndTransformAreOfferedOnlyWhileTheSelectionHoldsS
     click("selectDeselect");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !find("selectTransform") || !find("selectTransform")->isEnabled(); },
                                 kWaitMs));
+}
+
+// The transform bar says whether the moved pixels go onto a layer of their
+// own, "Onto a new layer", unticked at first; ticked, they get one.
+TEST_F(DrawScreenTest, ATransformedSelectionGoesOntoANewLayerOnlyWhenTheBarSaysSo)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    ASSERT_TRUE(readyToInkBlack());
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    const QImage blank = grabDraw();
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(blank, grabDraw()) > 100; }, kWaitMs));
+    QQuickItem* layers = find("layerPanel");
+    ASSERT_NE(layers, nullptr);
+    const auto rows = [&] { return layers->property("rows").toList().size(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 1; }, kWaitMs));
+
+    const auto transform = [&](bool newLayer) {
+        click("tool_select-rectangle");
+        QQuickItem* button = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (button = find("selectTransform")) && button->isVisible(); },
+                                    kWaitMs));
+        const QPoint from = strokeStart() + QPoint(-40, -60);
+        const QPoint to = strokeStart() + QPoint(280, 60);
+        QTest::mousePress(m_draw, Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 20; ++i) {
+            const QPoint at = from + (to - from) * i / 20;
+            QMouseEvent move(QEvent::MouseMove, at, m_draw->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(m_draw, &move);
+        }
+        QTest::mouseRelease(m_draw, Qt::LeftButton, Qt::NoModifier, to);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, kWaitMs));
+        click(button);
+        QQuickItem* apply = nullptr;
+        QQuickItem* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            apply = find("deformApply");
+            box = find("deformNewLayer");
+            return apply && apply->isVisible() && box && box->isVisible();
+        }, kWaitMs)) << "the bar does not say where the moved pixels go";
+        EXPECT_FALSE(box->property("checked").toBool());
+        if (newLayer) {
+            click(box);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return box->property("checked").toBool(); }, kWaitMs));
+        }
+        click(apply);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !find("deformApply") || !find("deformApply")->isVisible(); },
+                                    kWaitMs));
+    };
+    transform(false);
+    transform(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 2; }, kWaitMs)) << rows();
 }
 
 // The guides' panel edits the grid's size, opacity and snapping on the
@@ -1731,6 +1785,9 @@ TEST_F(DrawScreenTest, TypedTextIsPreviewedPlacedMovedScaledAppliedAndUndone)
     ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == 15; }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("deformApply") && find("deformApply")->isVisible(); }, kWaitMs));
     EXPECT_FALSE(find("textPanel")->isVisible());
+    // On a layer of its own, as its bar says.
+    ASSERT_NE(find("deformNewLayer"), nullptr);
+    EXPECT_TRUE(find("deformNewLayer")->property("checked").toBool());
     QRect placed;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         placed = redBounds(grabDraw(), canvas);
@@ -1763,6 +1820,7 @@ TEST_F(DrawScreenTest, TypedTextIsPreviewedPlacedMovedScaledAppliedAndUndone)
     click("deformApply");
     ASSERT_TRUE(waitForProperty("currentToolId", 2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return find("layerPanel")->property("rows").toList().size() == 2; }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const QRect now = redBounds(grabDraw(), canvas);
         return std::abs(now.center().x() - scaled.center().x()) < 4 && std::abs(now.width() - scaled.width()) < 6;
@@ -3985,6 +4043,99 @@ TEST_F(AnimationScreenTest, TheOnionOptionsReachTheSettings)
 // The smaller faults of the timeline: paste is offered only once there is
 // something to paste, the track menu counts its positions in words, and the
 // onion popup's wrap-around box and label are in the theme's colours.
+// The sound dialog's path field: Enter on the folder shown reads it again,
+// so a sound made since it opened shows up, and a sound's path typed there
+// imports it.
+TEST_F(AnimationScreenTest, TheSoundDialogsPathFieldRereadsTheFolderAndTakesATypedFile)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openAnimDraft(), nullptr);
+    const auto makeSound = [&](const QString& name) {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
+                      QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("sine=frequency=440:sample_rate=44100:duration=1"), filePath(name)});
+        return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
+    };
+    ASSERT_TRUE(makeSound(QStringLiteral("first.wav")));
+    const QString id = trackId(0);
+    const int before = engineClips(id).size();
+    ASSERT_TRUE(clickWhenEnabled("timelineImportSound"));
+    auto* dialog = find<QObject>("timelineSoundDialog");
+    ASSERT_TRUE(dialog && QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    auto* content = dialog->property("contentItem").value<QQuickItem*>();
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(filePath(QString())));
+    const auto shown = [&](const QString& name) {
+        QQuickItem* entry = findItem(content, QStringLiteral("fileDialogEntry_") + name);
+        return entry && entry->isVisible() && entry->width() > 0;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(QStringLiteral("first.wav")); }, kWaitMs));
+    QQuickItem* path = findItem(content, QStringLiteral("fileDialogPath"));
+    ASSERT_NE(path, nullptr);
+    ASSERT_TRUE(path->inherits("QQuickTextField")) << "no field to type a path into";
+    const QString folder = QDir::toNativeSeparators(QFileInfo(filePath(QStringLiteral("first.wav"))).absolutePath());
+    EXPECT_EQ(path->property("text").toString(), folder);
+
+    const auto typeAndEnter = [&](const QString& text) {
+        click(path);
+        QTest::keyClick(m_draw, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : text)
+            QTest::keyClick(m_draw, c.toLatin1());
+        QTest::keyClick(m_draw, Qt::Key_Return);
+    };
+    ASSERT_TRUE(makeSound(QStringLiteral("second.wav")));
+    typeAndEnter(folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(QStringLiteral("second.wav")); }, kWaitMs));
+    EXPECT_TRUE(dialog->property("opened").toBool());
+
+    typeAndEnter(QDir(folder).filePath(QStringLiteral("second.wav")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == before + 1; }, kWaitMs));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+// A track's menu says which track it is for, fits its longest row, and
+// "Paste here" is off, and drawn so, until something has been copied.
+TEST_F(AnimationScreenTest, TheTrackMenuNamesItsTrackAndPasteWaitsForTheClipboard)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openAnimDraft(), nullptr);
+    QQuickItem* header = find("trackHeader_0");
+    ASSERT_NE(header, nullptr);
+    auto* trackMenu = header->findChild<QObject*>(QStringLiteral("trackMenu_0"));
+    auto* title = header->findChild<QQuickItem*>(QStringLiteral("trackMenuTitle"));
+    auto* paste = header->findChild<QQuickItem*>(QStringLiteral("trackPaste"));
+    auto* rename = header->findChild<QQuickItem*>(QStringLiteral("trackRename"));
+    ASSERT_TRUE(trackMenu && paste && rename);
+    ASSERT_NE(title, nullptr) << "the menu does not say which track it is for";
+    ASSERT_TRUE(clickWhenEnabled("trackMenuButton_0"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trackMenu->property("opened").toBool(); }, kWaitMs));
+    QObject* track0 = track(0);
+    ASSERT_NE(track0, nullptr);
+    const QString name = track0->property("name").toString();
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_TRUE(title->property("text").toString().contains(name)) << title->property("text").toString().toStdString();
+    EXPECT_FALSE(paste->isEnabled()) << "nothing to paste yet";
+    const auto textColour = [](QQuickItem* row) { return row->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>(); };
+    EXPECT_NE(textColour(paste), textColour(rename)) << "a row that cannot act looks like one that can";
+    for (int i = 0; i < trackMenu->property("count").toInt(); ++i) {
+        QQuickItem* row = nullptr;
+        QMetaObject::invokeMethod(trackMenu, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+        if (!row || !row->isVisible() || !row->inherits("QQuickMenuItem"))
+            continue;
+        auto* text = row->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_LE(text->implicitWidth(), text->width() + 0.5) << row->property("text").toString().toStdString();
+    }
+    QTest::keyClick(m_draw, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !trackMenu->property("opened").toBool(); }, kWaitMs));
+    ASSERT_TRUE(clickWhenEnabled("timelineCopyFrame"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paste->isEnabled(); }, kWaitMs)) << "a copied frame can be pasted";
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
 TEST_F(AnimationScreenTest, PasteWaitsForTheClipboardTheMenuCountsInWordsAndTheLoopBoxIsThemed)
 {
     orv::test::WarningLog log;
@@ -5067,6 +5218,55 @@ TEST_F(DrawScreenTest, EveryPopupListShowsTheRowUnderThePointerReadably)
     m_draw->resize(1440, 1600);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw->height() == 1600; }, kWaitMs));
     orv::test::expectReadablePopupLists(*m_engine, m_draw, QStringLiteral("draw-popups"), 5);
+}
+
+// While a draft's layers are on their way the layer panel says so, rather
+// than asking for a canvas to be opened.
+TEST_F(DrawScreenTest, TheLayerPanelSaysTheLayersAreOnTheirWayWhileTheDraftOpens)
+{
+    const QString id = newDraftId(QStringLiteral("sketch"));
+    ASSERT_FALSE(id.isEmpty());
+    const QVariantMap argument{{QStringLiteral("draftId"), id}};
+    m_draw = qobject_cast<QQuickWindow*>(
+        orv::test::callQml(m_harness.get(), "open", {QStringLiteral("/draw"), argument}).value<QObject*>());
+    ASSERT_NE(m_draw, nullptr);
+    // Made this moment: the engine has not answered with any layer yet.
+    QQuickItem* note = find("layerPanelNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->property("text").toString(), QStringLiteral("Loading the layers…"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw->property("draftOpen").toBool() && !note->isVisible(); }, kWaitMs));
+}
+
+// The top bar's buttons show their tooltips under them, inside the window:
+// above, the window's top edge cuts them off.
+TEST_F(DrawScreenTest, TheTopBarsTooltipsShowUnderItsButtons)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    for (const char* name : {"exportButton", "undoButton", "settingsButton"}) {
+        SCOPED_TRACE(name);
+        QQuickItem* button = find(name);
+        ASSERT_NE(button, nullptr);
+        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QObject* tip = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QTest::mouseMove(m_draw, centre.toPoint());
+            // A button's own tip, or the one the window's buttons share.
+            QList<QObject*> all = m_draw->findChildren<QObject*>();
+            all += m_engine->findChildren<QObject*>();
+            for (QObject* each : all)
+                if (each->inherits("QQuickToolTip") && each->property("opened").toBool())
+                    tip = each;
+            return tip != nullptr;
+        }, kWaitMs));
+        auto* parent = tip->property("parent").value<QQuickItem*>();
+        ASSERT_EQ(parent, button);
+        const qreal top = button->mapToScene(QPointF(0, tip->property("y").toReal())).y();
+        EXPECT_GE(top, button->mapToScene(QPointF(0, button->height())).y()) << "over the button or above it";
+        EXPECT_LE(top + tip->property("height").toReal(), m_draw->height());
+        QTest::mouseMove(m_draw, QPoint(m_draw->width() / 2, m_draw->height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tip->property("visible").toBool(); }, kWaitMs));
+    }
 }
 
 #include "helper/AppInfoPlatform.h"

@@ -11,6 +11,7 @@
 // Every step leaves a screenshot; the output and log must hold no QML
 // warning.
 #include "e2e_driver.h"
+#include "../../src/main/qml_test_util.h"
 
 #include "PulseServer.h"
 
@@ -32,6 +33,10 @@ const QPoint addTrackButton(513, 665);
 const QPoint recordButton(588, 665);
 // The red mark and the time so far beside the record button.
 const QRect recordingMark(604, 652, 90, 26);
+// The play range's From and To boxes: the numbers between their step
+// buttons.
+const QRect rangeFromText(573, 624, 28, 18);
+const QRect rangeToText(676, 624, 28, 18);
 const int cellsLeft = 227;
 const int cellWidth = 56;
 const int rulerY = 696;
@@ -537,6 +542,27 @@ TEST_F(AnimatorWalk, AnAnimatorDrawsRecordsTrimsPlaysSavesReopensAndExports)
         return countIf(grabIn(*drawWin, band), [](QRgb c) { return qBlue(c) > qRed(c) + 30; }) > 50;
     }));
     shot(QStringLiteral("a12-range"), *drawWin);
+    // The range's ends read in their boxes, and an end typed there is
+    // taken: frame 5, then 4 again.
+    for (const QRect& box : {anim::rangeFromText, anim::rangeToText})
+        EXPECT_GE(orv::test::rowContrast(grabIn(*drawWin, box)), 4.5) << "a number of the play range's boxes";
+    const QRect fifth(anim::cellsLeft + 4 * anim::cellWidth + 6, anim::rulerY - 10, anim::cellWidth - 12, 4);
+    const auto fifthMarked = [&] {
+        return countIf(grabIn(*drawWin, fifth), [](QRgb c) { return qBlue(c) > qRed(c) + 30; }) > 20;
+    };
+    const auto typeRangeEnd = [&](int frame) {
+        click(*drawWin, anim::rangeToText.center());
+        keys(*drawWin, {QStringLiteral("ctrl+a")});
+        type(QString::number(frame));
+        keys(*drawWin, {QStringLiteral("Return")});
+        moveTo(*drawWin, draw::restingPoint);
+    };
+    ASSERT_FALSE(fifthMarked());
+    typeRangeEnd(5);
+    ASSERT_TRUE(waitFor(QStringLiteral("a12-range-typed"), fifthMarked));
+    shot(QStringLiteral("a12-range-typed"), *drawWin);
+    typeRangeEnd(4);
+    ASSERT_TRUE(waitFor(QStringLiteral("a12-range-typed"), [&] { return !fifthMarked(); }));
 
     // Play from the empty third position of the first track, and stop: the
     // head is back where it stood, not at the first frame.

@@ -21,19 +21,19 @@ const QPoint addFrameButton(22, 665);
 const QPoint exportButton(330, 54);
 const QPoint gifEntry(358, 332);
 // The export dialog: its file name, its GIF choices and its accept button.
-const QPoint fileName(700, 433);
-const QPoint quality(700, 529);
-const QPoint qualityHigh(540, 609); // the second entry of the list under it
-const QPoint playback(700, 577);
-const QPoint playOnce(540, 657);
-const QPoint dither(510, 625);
-const QPoint watermark(614, 625);
+const QPoint fileName(700, 461);
+const QPoint quality(700, 553);
+const QPoint qualityHigh(540, 631); // the second entry of the list under it
+const QPoint playback(700, 593);
+const QPoint playOnce(540, 670);
+const QPoint dither(504, 631);
+const QPoint watermark(598, 631);
 const QPoint accept(980, 673);
 // The choices' part of the dialog, and each choice in it: the two boxes'
 // rows and the two ticks' squares.
-const QRect choices(410, 510, 620, 130);
-const QRect choiceParts[] = {QRect(410, 514, 620, 32), QRect(410, 562, 620, 32), QRect(496, 613, 26, 26),
-                             QRect(600, 613, 26, 26)};
+const QRect choices(410, 532, 620, 114);
+const QRect choiceParts[] = {QRect(410, 538, 620, 32), QRect(410, 578, 620, 32), QRect(492, 619, 24, 24),
+                             QRect(586, 619, 24, 24)};
 // The strokes of the two frames and the pixels each covers: their middle
 // lines, since a canvas fitted to the space above the timeline shows a
 // stroke only a few pixels wide.
@@ -314,13 +314,13 @@ TEST_F(EndToEndGifExport, AnAnimationGoesOutAsAGifWithTheChosenQualityLoopingDit
     // Every choice shows its change before the picture is kept: a window
     // busy when the ticks were clicked stays still without them for a
     // while, and the ticks the reopened dialog shows would then differ.
-    // A tick shows its white check: one still pressed down is a grey square,
-    // which differs from the default all the same.
+    // A tick shows its white check: one still held down shows no check yet,
+    // though its square differs from the default all the same.
     ASSERT_TRUE(waitFor(QStringLiteral("g08-dialog-choose"), [&] {
         for (int i = 0; i < defaultParts.size(); ++i) {
             const QImage part = grabIn(*drawWin, gif::choiceParts[i]);
             const auto light = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200; };
-            if (differingPixels(part, defaultParts.at(i), 24) < 20 || (i >= 2 && countIf(part, light) < 12))
+            if (differingPixels(part, defaultParts.at(i), 24) < 20 || (i >= 2 && countIf(part, light) < 6))
                 return false;
         }
         return differingPixels(grabIn(*drawWin, gif::choices), defaultChoices, 24) > 400;

@@ -2,7 +2,8 @@
 // the real program: the home's order of drafts and the layer panel's blend
 // modes, at the two window sizes a small laptop and a desk screen give. The
 // row under the pointer, and the row kept highlighted once the pointer has
-// left, read at 4.5 to 1 or better in the program's own pixels.
+// left, read at 4.5 to 1 or better in the program's own pixels; so do the
+// new-canvas dialog's boxes and its Animation choice, ticked and not.
 #include "e2e_driver.h"
 
 #include "../../src/main/qml_test_util.h"
@@ -40,6 +41,30 @@ inline QRect rowBand(const QImage& window, QPoint at, int left)
         ++bottom;
     return {x, top, width, bottom - top + 1};
 }
+// The new-canvas dialog: 560 px wide in the middle of the window, as tall
+// as its rows; its top is where its plain surface starts above the middle,
+// read down its left margin.
+inline QRect newCanvasDialog(const QImage& window)
+{
+    const int left = (window.width() - 560) / 2;
+    const int x = left + 8;
+    const QRgb surface = window.pixel(x, window.height() / 2);
+    int top = window.height() / 2;
+    while (top > 0 && window.pixel(x, top - 1) == surface)
+        --top;
+    int bottom = window.height() / 2;
+    while (bottom + 1 < window.height() && window.pixel(x, bottom + 1) == surface)
+        ++bottom;
+    return {left, top - 1, 560, bottom - top + 3};
+}
+// Parts of the dialog, from its top left corner: the Animation check box
+// with its label, the text of the Unit and Canvas boxes.
+inline QRect animationLabel(const QRect& dialog) { return {dialog.left() + 52, dialog.top() + 381, 90, 24}; }
+inline QPoint animationBox(const QRect& dialog) { return {dialog.left() + 38, dialog.top() + 393}; }
+inline QRect unitText(const QRect& dialog) { return {dialog.left() + 446, dialog.top() + 286, 56, 24}; }
+inline QRect canvasText(const QRect& dialog) { return {dialog.left() + 215, dialog.top() + 340, 120, 24}; }
+// With Animation ticked: the text of the frame rate's box.
+inline QRect frameRateText(const QRect& dialog) { return {dialog.left() + 180, dialog.top() + 422, 52, 24}; }
 } // namespace readable
 
 class EndToEndReadable : public EndToEndTest, public ::testing::WithParamInterface<QSize> {
@@ -121,6 +146,40 @@ TEST_P(EndToEndReadable, PopupListsShowTheRowUnderThePointerReadably)
     ASSERT_TRUE(actUntil(
         QStringLiteral("r03-canvas"), [&] { keys(*homeWin, {QStringLiteral("ctrl+n")}); },
         [&] { return differingPixels(grab(homeWin->rect), plainHome, 0) > 10000; }));
+    ASSERT_TRUE(waitStill(*homeWin, QStringLiteral("r03-new-canvas")));
+    shot(QStringLiteral("r03-new-canvas"), *homeWin);
+    // Its boxes and the Animation choice read on the dialog's dark surface.
+    {
+        const QImage shown = grab(homeWin->rect);
+        const QRect dialog = readable::newCanvasDialog(shown);
+        const struct {
+            const char* what;
+            QRect part;
+        } parts[] = {
+            {"the Animation choice", readable::animationLabel(dialog)},
+            {"the Unit box", readable::unitText(dialog)},
+            {"the Canvas box", readable::canvasText(dialog)},
+        };
+        for (const auto& part : parts)
+            EXPECT_GE(orv::test::rowContrast(shown.copy(part.part)), 4.5) << part.what;
+        // Ticked, it shows its mark and the animation's number boxes.
+        const QImage unticked = shown;
+        click(*homeWin, readable::animationBox(dialog));
+        ASSERT_TRUE(waitFor(QStringLiteral("r03-new-animation"),
+                            [&] { return differingPixels(grab(homeWin->rect), unticked, 8) > 200; }));
+        ASSERT_TRUE(waitStill(*homeWin, QStringLiteral("r03-new-animation")));
+        shot(QStringLiteral("r03-new-animation"), *homeWin);
+        const QImage ticked = grab(homeWin->rect);
+        const QRect grown = readable::newCanvasDialog(ticked);
+        EXPECT_GT(grown.height(), dialog.height()) << "no rows for the animation";
+        EXPECT_GE(orv::test::rowContrast(ticked.copy(readable::animationLabel(grown))), 4.5) << "the ticked choice";
+        EXPECT_GE(orv::test::rowContrast(ticked.copy(readable::frameRateText(grown))), 4.5) << "the frame rate";
+        // Back to a still picture for the rest of the walk.
+        click(*homeWin, readable::animationBox(grown));
+        ASSERT_TRUE(waitFor(QStringLiteral("r03-new-canvas"), [&] {
+            return readable::newCanvasDialog(grab(homeWin->rect)).height() == dialog.height();
+        }));
+    }
     keys(*homeWin, {QStringLiteral("Return")});
     std::optional<ProgramWindow> drawWin;
     ASSERT_TRUE(waitFor(QStringLiteral("r03-canvas"), [&] { return (drawWin = drawWindow()).has_value(); }));

@@ -218,12 +218,28 @@ protected:
     }
 
     // The middle of the highlighted button of the tool's bar or panel.
+    // The bar's filled accent button: of the filled accent parts side by
+    // side (a ticked box is one too), the widest.
     std::optional<QPoint> highlightedButton(const ProgramWindow& window)
     {
-        const QRect found = solidAccentIn(grabIn(window, tools::optionsArea));
-        if (found.width() < 30 || found.height() < 16)
+        const QImage bar = grabIn(window, tools::optionsArea);
+        const QRect all = solidAccentIn(bar);
+        QRect widest;
+        int runStart = -1;
+        for (int x = all.left(); all.isValid() && x <= all.right() + 1; ++x) {
+            const bool filled = x <= all.right() && solidAccentIn(bar.copy(x - 3, 0, 7, bar.height())).isValid();
+            if (filled && runStart < 0)
+                runStart = x;
+            if (!filled && runStart >= 0) {
+                if (x - runStart > widest.width())
+                    widest = solidAccentIn(bar.copy(runStart - 3, 0, x - runStart + 6, bar.height()))
+                                 .translated(runStart - 3, 0);
+                runStart = -1;
+            }
+        }
+        if (widest.width() < 30 || widest.height() < 16)
             return std::nullopt;
-        return found.center() + tools::optionsArea.topLeft();
+        return widest.center() + tools::optionsArea.topLeft();
     }
 
     bool chosen(const ProgramWindow& window, QPoint tool)

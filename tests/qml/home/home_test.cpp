@@ -938,4 +938,30 @@ TEST_F(HomeScreenTest, EveryPopupListShowsTheRowUnderThePointerReadably)
     orv::test::expectReadablePopupLists(*m_engine, m_window, QStringLiteral("home-popups"), 2);
 }
 
+// The draft menu is as wide as its longest row: no row's text is cut short.
+TEST_F(HomeScreenTest, TheDraftMenuShowsEveryRowsWholeText)
+{
+    ASSERT_NE(newDraft(QStringLiteral("Sketch")), nullptr);
+    returnHome();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1; }, kWaitMs));
+    click(QStringLiteral("draftCover_0"), Qt::RightButton);
+    waitPopup(QStringLiteral("draftMenu"));
+    QObject* menu = m_window->findChild<QObject*>(QStringLiteral("draftMenu"));
+    ASSERT_NE(menu, nullptr);
+    int rows = 0;
+    for (int i = 0; i < menu->property("count").toInt(); ++i) {
+        QQuickItem* row = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+        if (!row || !row->isVisible() || !row->inherits("QQuickMenuItem"))
+            continue;
+        ++rows;
+        // The text's own width against the room the row gives it.
+        auto* text = row->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_LE(text->implicitWidth(), text->width() + 0.5) << row->property("text").toString().toStdString();
+    }
+    EXPECT_GE(rows, 5);
+    EXPECT_TRUE(item(QStringLiteral("menuRepair")) != nullptr);
+}
+
 } // namespace
