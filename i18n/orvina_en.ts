@@ -1864,7 +1864,7 @@ Support on QQ: %2</translation>
         <translation>Also send Orvina&apos;s recent logs and the update logs</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+13"/>
         <source>Don&apos;t send</source>
         <translation>Don&apos;t send</translation>
     </message>
@@ -2263,7 +2263,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>frames</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+51"/>
         <source>There is no text to place.</source>
         <translation>There is no text to place.</translation>
     </message>
@@ -2329,7 +2329,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Layers</translation>
     </message>
     <message>
-        <location line="+129"/>
+        <location line="+130"/>
         <source>Loading the brushes…</source>
         <translation>Loading the brushes…</translation>
     </message>
@@ -2753,7 +2753,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>DrawToolOptions</name>
     <message>
-        <location filename="../qml/draw/DrawToolOptions.qml" line="+134"/>
+        <location filename="../qml/draw/DrawToolOptions.qml" line="+138"/>
         <source>Guide colour</source>
         <translation>Guide colour</translation>
     </message>
@@ -2784,17 +2784,17 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+1"/>
-        <location line="+222"/>
+        <location line="+239"/>
         <source>Radial</source>
         <translation>Radial</translation>
     </message>
     <message>
-        <location line="-221"/>
+        <location line="-238"/>
         <source>Mandala</source>
         <translation>Mandala</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>Fill the outline</source>
         <translation>Fill the outline</translation>
     </message>
@@ -2835,52 +2835,52 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+4"/>
-        <location line="+272"/>
+        <location line="+289"/>
         <source>Size</source>
         <translation>Size</translation>
     </message>
     <message>
-        <location line="-265"/>
+        <location line="-282"/>
         <source>Strength</source>
         <translation>Strength</translation>
     </message>
     <message>
         <location line="+6"/>
-        <location line="+85"/>
+        <location line="+100"/>
         <source>Apply</source>
         <translation>Apply</translation>
     </message>
     <message>
-        <location line="-84"/>
-        <location line="+90"/>
+        <location line="-99"/>
+        <location line="+105"/>
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="-79"/>
-        <location line="+160"/>
+        <location line="-94"/>
+        <location line="+176"/>
         <source>Rectangle</source>
         <translation>Rectangle</translation>
     </message>
     <message>
-        <location line="-159"/>
-        <location line="+160"/>
+        <location line="-175"/>
+        <location line="+176"/>
         <source>Ellipse</source>
         <translation>Ellipse</translation>
     </message>
     <message>
-        <location line="-159"/>
+        <location line="-175"/>
         <source>Lasso</source>
         <translation>Lasso</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+159"/>
+        <location line="+175"/>
         <source>Polygon</source>
         <translation>Polygon</translation>
     </message>
     <message>
-        <location line="-158"/>
+        <location line="-174"/>
         <source>Magic wand</source>
         <translation>Magic wand</translation>
     </message>
@@ -2896,13 +2896,13 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+5"/>
-        <location line="+80"/>
-        <location line="+41"/>
+        <location line="+95"/>
+        <location line="+42"/>
         <source>Tolerance</source>
         <translation>Tolerance</translation>
     </message>
     <message>
-        <location line="-114"/>
+        <location line="-130"/>
         <source>Invert</source>
         <translation>Invert</translation>
     </message>
@@ -2917,7 +2917,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Transform</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
         <source>Uniform</source>
         <translation>Uniform</translation>
     </message>
@@ -2937,7 +2937,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Mesh</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+9"/>
+        <source>Onto a new layer</source>
+        <translation>Onto a new layer</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Flip horizontally</source>
         <translation>Flip horizontally</translation>
     </message>
@@ -2972,7 +2977,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Expand</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Anti-alias</source>
         <translation>Anti-alias</translation>
     </message>
@@ -2992,7 +2997,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Sides</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>One-point perspective</source>
         <translation>One-point perspective</translation>
     </message>
@@ -3140,32 +3145,32 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>QuickTime video (MOV)</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+51"/>
         <source>Back to drafts</source>
         <translation>Back to drafts</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Undo (Ctrl+Z)</source>
         <translation>Undo (Ctrl+Z)</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Redo (Ctrl+Shift+Z)</source>
         <translation>Redo (Ctrl+Shift+Z)</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Save (Ctrl+S)</source>
         <translation>Save (Ctrl+S)</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Save and close</source>
         <translation>Save and close</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Export</source>
         <translation>Export</translation>
     </message>
@@ -3175,42 +3180,42 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>%1 (for animations)</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Publish as a work</source>
         <translation>Publish as a work</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Place an image</source>
         <translation>Place an image</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Flip canvas horizontally</source>
         <translation>Flip canvas horizontally</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Flip canvas vertically</source>
         <translation>Flip canvas vertically</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Canvas size</source>
         <translation>Canvas size</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Reset view (0)</source>
         <translation>Reset view (0)</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Filters</source>
         <translation>Filters</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Hide the frames</source>
         <translation>Hide the frames</translation>
     </message>
@@ -3220,17 +3225,17 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Frames (make a GIF)</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+14"/>
         <source>Repair the draft from its painting process</source>
         <translation>Repair the draft from its painting process</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+10"/>
         <source>Hide panels (Tab)</source>
         <translation>Hide panels (Tab)</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Settings</source>
         <translation>Settings</translation>
     </message>
@@ -4381,12 +4386,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
     <message>
         <location line="+11"/>
         <location line="+30"/>
-        <location line="+516"/>
+        <location line="+519"/>
         <source>Move to recycle bin</source>
         <translation>Move to recycle bin</translation>
     </message>
     <message numerus="yes">
-        <location line="-545"/>
+        <location line="-548"/>
         <source>%n of the drafts going to the recycle bin are also in your cloud. Keep their cloud copies, or delete them from the cloud as well? Deleted there, they are gone from your other devices too.</source>
         <translation>
             <numerusform>%n of the drafts going to the recycle bin is also in your cloud. Keep its cloud copy, or delete it from the cloud as well? Deleted there, it is gone from your other devices too.</numerusform>
@@ -4432,12 +4437,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
     <message>
         <location line="+8"/>
         <location line="+2"/>
-        <location line="+337"/>
+        <location line="+340"/>
         <source>Delete for good</source>
         <translation>Delete for good</translation>
     </message>
     <message numerus="yes">
-        <location line="-338"/>
+        <location line="-341"/>
         <source>%n item(s) will be removed from the disk. This cannot be undone.</source>
         <translation>
             <numerusform>%n item will be removed from the disk. This cannot be undone.</numerusform>
@@ -4466,12 +4471,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+1"/>
-        <location line="+176"/>
+        <location line="+179"/>
         <source>Empty</source>
         <translation>Empty</translation>
     </message>
     <message>
-        <location line="-175"/>
+        <location line="-178"/>
         <source>Emptying the recycle bin…</source>
         <translation>Emptying the recycle bin…</translation>
     </message>
@@ -4492,12 +4497,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+34"/>
-        <location line="+498"/>
+        <location line="+501"/>
         <source>Get the cloud&apos;s version</source>
         <translation>Get the cloud&apos;s version</translation>
     </message>
     <message>
-        <location line="-497"/>
+        <location line="-500"/>
         <source>The version of “%1” in your cloud takes its place here. If it was changed here too, this computer&apos;s version is kept as a copy.</source>
         <translation>The version of “%1” in your cloud takes its place here. If it was changed here too, this computer&apos;s version is kept as a copy.</translation>
     </message>
@@ -4518,7 +4523,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>“%1” stays on this computer; its copy in your cloud is deleted.</translation>
     </message>
     <message>
-        <location line="+99"/>
+        <location line="+102"/>
         <source>Newest first</source>
         <translation>Newest first</translation>
     </message>
@@ -4797,7 +4802,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>This folder cannot be opened.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+46"/>
+        <source>There is no such folder or file.</source>
+        <translation>There is no such folder or file.</translation>
+    </message>
+    <message>
+        <location line="+53"/>
         <source>Type a name for the file.</source>
         <translation>Type a name for the file.</translation>
     </message>
@@ -4812,7 +4822,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>A folder of this name is here already.</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+97"/>
         <source>Up one folder</source>
         <translation>Up one folder</translation>
     </message>
@@ -4822,7 +4832,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Home folder</translation>
     </message>
     <message>
-        <location line="+88"/>
+        <location line="+93"/>
         <source>Nothing here to choose.</source>
         <translation>Nothing here to choose.</translation>
     </message>
@@ -4969,7 +4979,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>LayerPanel</name>
     <message>
-        <location filename="../qml/draw/panels/LayerPanel.qml" line="+408"/>
+        <location filename="../qml/draw/panels/LayerPanel.qml" line="+411"/>
+        <source>Loading the layers…</source>
+        <translation>Loading the layers…</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>No layers to show. Open a canvas to see its layers here.</source>
         <translation>No layers to show. Open a canvas to see its layers here.</translation>
     </message>
@@ -10551,12 +10566,12 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>Let others replay how it was painted</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+8"/>
         <source>Attach a video of the animation</source>
         <translation>Attach a video of the animation</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Factions</source>
         <translation>Factions</translation>
     </message>
@@ -10631,7 +10646,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>No recommendation</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+12"/>
         <source>Making the video of the animation…</source>
         <translation>Making the video of the animation…</translation>
     </message>
@@ -11186,12 +11201,12 @@ The draft can be repaired from its painting record: the repair redraws only the 
     </message>
     <message>
         <location line="+5"/>
-        <location line="+307"/>
+        <location line="+302"/>
         <source>Data folder</source>
         <translation>Data folder</translation>
     </message>
     <message>
-        <location line="-301"/>
+        <location line="-296"/>
         <source>Help (%1 new)</source>
         <translation>Help (%1 new)</translation>
     </message>
@@ -11310,7 +11325,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>WinTab</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+9"/>
         <source>The new choice takes effect when Orvina starts again.</source>
         <translation>The new choice takes effect when Orvina starts again.</translation>
     </message>
@@ -11641,12 +11656,12 @@ The draft can be repaired from its painting record: the repair redraws only the 
     </message>
     <message>
         <location line="+8"/>
-        <location line="+877"/>
+        <location line="+893"/>
         <source>Import a sound</source>
         <translation>Import a sound</translation>
     </message>
     <message>
-        <location line="-869"/>
+        <location line="-885"/>
         <source>Stop recording</source>
         <translation>Stop recording</translation>
     </message>
@@ -11689,6 +11704,11 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <location line="+10"/>
         <source>Track actions</source>
         <translation>Track actions</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Track “%1”</source>
+        <translation>Track “%1”</translation>
     </message>
     <message>
         <location line="+9"/>

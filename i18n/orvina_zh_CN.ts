@@ -1863,7 +1863,7 @@
         <translation>同时发送 Orvina 的近期日志和升级日志</translation>
     </message>
     <message>
-        <location line="+14" />
+        <location line="+13" />
         <source>Don't send</source>
         <translation>不发送</translation>
     </message>
@@ -2262,7 +2262,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>序列帧</translation>
     </message>
     <message>
-        <location line="+49" />
+        <location line="+51" />
         <source>There is no text to place.</source>
         <translation>没有可放置的文字。</translation>
     </message>
@@ -2328,7 +2328,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>图层</translation>
     </message>
     <message>
-        <location line="+129" />
+        <location line="+130" />
         <source>Loading the brushes…</source>
         <translation>正在加载笔刷…</translation>
     </message>
@@ -2752,7 +2752,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>DrawToolOptions</name>
     <message>
-        <location filename="../qml/draw/DrawToolOptions.qml" line="+134" />
+        <location filename="../qml/draw/DrawToolOptions.qml" line="+138" />
         <source>Guide colour</source>
         <translation>辅助线颜色</translation>
     </message>
@@ -2783,17 +2783,17 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+1" />
-        <location line="+222" />
+        <location line="+239" />
         <source>Radial</source>
         <translation>径向</translation>
     </message>
     <message>
-        <location line="-221" />
+        <location line="-238" />
         <source>Mandala</source>
         <translation>曼陀罗</translation>
     </message>
     <message>
-        <location line="+22" />
+        <location line="+23" />
         <source>Fill the outline</source>
         <translation>填充轮廓</translation>
     </message>
@@ -2834,52 +2834,52 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+4" />
-        <location line="+272" />
+        <location line="+289" />
         <source>Size</source>
         <translation>大小</translation>
     </message>
     <message>
-        <location line="-265" />
+        <location line="-282" />
         <source>Strength</source>
         <translation>强度</translation>
     </message>
     <message>
         <location line="+6" />
-        <location line="+85" />
+        <location line="+100" />
         <source>Apply</source>
         <translation>应用</translation>
     </message>
     <message>
-        <location line="-84" />
-        <location line="+90" />
+        <location line="-99" />
+        <location line="+105" />
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
     <message>
-        <location line="-79" />
-        <location line="+160" />
+        <location line="-94" />
+        <location line="+176" />
         <source>Rectangle</source>
         <translation>矩形</translation>
     </message>
     <message>
-        <location line="-159" />
-        <location line="+160" />
+        <location line="-175" />
+        <location line="+176" />
         <source>Ellipse</source>
         <translation>椭圆</translation>
     </message>
     <message>
-        <location line="-159" />
+        <location line="-175" />
         <source>Lasso</source>
         <translation>套索</translation>
     </message>
     <message>
         <location line="+1" />
-        <location line="+159" />
+        <location line="+175" />
         <source>Polygon</source>
         <translation>多边形</translation>
     </message>
     <message>
-        <location line="-158" />
+        <location line="-174" />
         <source>Magic wand</source>
         <translation>魔术棒</translation>
     </message>
@@ -2895,13 +2895,13 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+5" />
-        <location line="+80" />
-        <location line="+41" />
+        <location line="+95" />
+        <location line="+42" />
         <source>Tolerance</source>
         <translation>容差</translation>
     </message>
     <message>
-        <location line="-114" />
+        <location line="-130" />
         <source>Invert</source>
         <translation>反选</translation>
     </message>
@@ -2916,7 +2916,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>变换</translation>
     </message>
     <message>
-        <location line="+15" />
+        <location line="+17" />
         <source>Uniform</source>
         <translation>等比</translation>
     </message>
@@ -2936,7 +2936,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>网格</translation>
     </message>
     <message>
-        <location line="+6" />
+        <location line="+9" />
+        <source>Onto a new layer</source>
+        <translation>放到新图层</translation>
+    </message>
+    <message>
+        <location line="+10" />
         <source>Flip horizontally</source>
         <translation>水平翻转</translation>
     </message>
@@ -2971,7 +2976,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>扩展</translation>
     </message>
     <message>
-        <location line="+8" />
+        <location line="+9" />
         <source>Anti-alias</source>
         <translation>抗锯齿</translation>
     </message>
@@ -2991,7 +2996,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>边数</translation>
     </message>
     <message>
-        <location line="+24" />
+        <location line="+25" />
         <source>One-point perspective</source>
         <translation>一点透视</translation>
     </message>
@@ -3139,32 +3144,32 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>QuickTime 视频 (MOV)</translation>
     </message>
     <message>
-        <location line="+49" />
+        <location line="+51" />
         <source>Back to drafts</source>
         <translation>返回草稿箱</translation>
     </message>
     <message>
-        <location line="+15" />
+        <location line="+16" />
         <source>Undo (Ctrl+Z)</source>
         <translation>撤销 (Ctrl+Z)</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+8" />
         <source>Redo (Ctrl+Shift+Z)</source>
         <translation>重做 (Ctrl+Shift+Z)</translation>
     </message>
     <message>
-        <location line="+8" />
+        <location line="+9" />
         <source>Save (Ctrl+S)</source>
         <translation>保存 (Ctrl+S)</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+8" />
         <source>Save and close</source>
         <translation>保存并关闭</translation>
     </message>
     <message>
-        <location line="+8" />
+        <location line="+9" />
         <source>Export</source>
         <translation>导出</translation>
     </message>
@@ -3174,42 +3179,42 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>%1（用于动画）</translation>
     </message>
     <message>
-        <location line="+9" />
+        <location line="+10" />
         <source>Publish as a work</source>
         <translation>发布为作品</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+8" />
         <source>Place an image</source>
         <translation>置入图片</translation>
     </message>
     <message>
-        <location line="+8" />
+        <location line="+9" />
         <source>Flip canvas horizontally</source>
         <translation>水平翻转画布</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+8" />
         <source>Flip canvas vertically</source>
         <translation>垂直翻转画布</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+8" />
         <source>Canvas size</source>
         <translation>画布尺寸</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+8" />
         <source>Reset view (0)</source>
         <translation>重置视图 (0)</translation>
     </message>
     <message>
-        <location line="+8" />
+        <location line="+9" />
         <source>Filters</source>
         <translation>滤镜</translation>
     </message>
     <message>
-        <location line="+26" />
+        <location line="+27" />
         <source>Hide the frames</source>
         <translation>隐藏帧</translation>
     </message>
@@ -3219,17 +3224,17 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>帧（制作 GIF）</translation>
     </message>
     <message>
-        <location line="+12" />
+        <location line="+14" />
         <source>Repair the draft from its painting process</source>
         <translation>根据绘画过程修复草稿</translation>
     </message>
     <message>
-        <location line="+8" />
+        <location line="+10" />
         <source>Hide panels (Tab)</source>
         <translation>隐藏面板 (Tab)</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+8" />
         <source>Settings</source>
         <translation>设置</translation>
     </message>
@@ -4376,12 +4381,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
     <message>
         <location line="+11" />
         <location line="+30" />
-        <location line="+516" />
+        <location line="+519" />
         <source>Move to recycle bin</source>
         <translation>移到回收站</translation>
     </message>
     <message numerus="yes">
-        <location line="-545" />
+        <location line="-548" />
         <source>%n of the drafts going to the recycle bin are also in your cloud. Keep their cloud copies, or delete them from the cloud as well? Deleted there, they are gone from your other devices too.</source>
         <translation>
             <numerusform>要移到回收站的草稿中有 %n 个也在您的云端。保留它们的云端副本，还是也从云端删除？从云端删除后，您的其他设备上也将不再有它们。</numerusform>
@@ -4426,12 +4431,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
     <message>
         <location line="+8" />
         <location line="+2" />
-        <location line="+337" />
+        <location line="+340" />
         <source>Delete for good</source>
         <translation>彻底删除</translation>
     </message>
     <message numerus="yes">
-        <location line="-338" />
+        <location line="-341" />
         <source>%n item(s) will be removed from the disk. This cannot be undone.</source>
         <translation>
             <numerusform>将从磁盘上删除 %n 项。此操作无法撤销。</numerusform>
@@ -4459,12 +4464,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+1" />
-        <location line="+176" />
+        <location line="+179" />
         <source>Empty</source>
         <translation>清空</translation>
     </message>
     <message>
-        <location line="-175" />
+        <location line="-178" />
         <source>Emptying the recycle bin…</source>
         <translation>正在清空回收站…</translation>
     </message>
@@ -4485,12 +4490,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+34" />
-        <location line="+498" />
+        <location line="+501" />
         <source>Get the cloud's version</source>
         <translation>获取云端版本</translation>
     </message>
     <message>
-        <location line="-497" />
+        <location line="-500" />
         <source>The version of “%1” in your cloud takes its place here. If it was changed here too, this computer's version is kept as a copy.</source>
         <translation>将用云端的“%1”替换此处的版本。如果它在此处也被修改过，这台电脑上的版本会保留为副本。</translation>
     </message>
@@ -4511,7 +4516,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>“%1”保留在这台电脑上；它在云端的副本将被删除。</translation>
     </message>
     <message>
-        <location line="+99" />
+        <location line="+102" />
         <source>Newest first</source>
         <translation>最新优先</translation>
     </message>
@@ -4789,7 +4794,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>无法打开此文件夹。</translation>
     </message>
     <message>
-        <location line="+48" />
+        <location line="+46" />
+        <source>There is no such folder or file.</source>
+        <translation>没有这个文件夹或文件。</translation>
+    </message>
+    <message>
+        <location line="+53" />
         <source>Type a name for the file.</source>
         <translation>请输入文件名。</translation>
     </message>
@@ -4804,7 +4814,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>此处已有同名文件夹。</translation>
     </message>
     <message>
-        <location line="+95" />
+        <location line="+97" />
         <source>Up one folder</source>
         <translation>上一级文件夹</translation>
     </message>
@@ -4814,7 +4824,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>主文件夹</translation>
     </message>
     <message>
-        <location line="+88" />
+        <location line="+93" />
         <source>Nothing here to choose.</source>
         <translation>这里没有可选择的内容。</translation>
     </message>
@@ -4961,7 +4971,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>LayerPanel</name>
     <message>
-        <location filename="../qml/draw/panels/LayerPanel.qml" line="+408" />
+        <location filename="../qml/draw/panels/LayerPanel.qml" line="+411" />
+        <source>Loading the layers…</source>
+        <translation>正在加载图层…</translation>
+    </message>
+    <message>
+        <location line="+1" />
         <source>No layers to show. Open a canvas to see its layers here.</source>
         <translation>没有可显示的图层。打开画布后，它的图层会显示在这里。</translation>
     </message>
@@ -10541,12 +10556,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>允许他人回放绘画过程</translation>
     </message>
     <message>
-        <location line="+9" />
+        <location line="+8" />
         <source>Attach a video of the animation</source>
         <translation>附上动画视频</translation>
     </message>
     <message>
-        <location line="+10" />
+        <location line="+9" />
         <source>Factions</source>
         <translation>圈子</translation>
     </message>
@@ -10621,7 +10636,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>不推荐</translation>
     </message>
     <message>
-        <location line="+23" />
+        <location line="+12" />
         <source>Making the video of the animation…</source>
         <translation>正在生成动画视频…</translation>
     </message>
@@ -11176,12 +11191,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+5" />
-        <location line="+307" />
+        <location line="+302" />
         <source>Data folder</source>
         <translation>数据文件夹</translation>
     </message>
     <message>
-        <location line="-301" />
+        <location line="-296" />
         <source>Help (%1 new)</source>
         <translation>帮助（%1 条新消息）</translation>
     </message>
@@ -11300,7 +11315,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>WinTab</translation>
     </message>
     <message>
-        <location line="+14" />
+        <location line="+9" />
         <source>The new choice takes effect when Orvina starts again.</source>
         <translation>新的选择将在 Orvina 下次启动时生效。</translation>
     </message>
@@ -11631,12 +11646,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+8" />
-        <location line="+877" />
+        <location line="+893" />
         <source>Import a sound</source>
         <translation>导入声音</translation>
     </message>
     <message>
-        <location line="-869" />
+        <location line="-885" />
         <source>Stop recording</source>
         <translation>停止录音</translation>
     </message>
@@ -11679,6 +11694,11 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <location line="+10" />
         <source>Track actions</source>
         <translation>轨道操作</translation>
+    </message>
+    <message>
+        <location line="+16" />
+        <source>Track “%1”</source>
+        <translation>轨道“%1”</translation>
     </message>
     <message>
         <location line="+9" />
