@@ -15,6 +15,14 @@ inline QRect newCanvasDialog(const QRect& window) { return {window.width() / 2 -
 
 class CanvasWalk : public EndToEndNetwork {
 protected:
+    // The new-canvas dialog shown as open is gone from its place: its
+    // fields and buttons no longer show there. (The whole home is no
+    // measure: a loaded machine may still be drawing its last parts.)
+    bool dialogGone(const ProgramWindow& homeWin, const QImage& open)
+    {
+        return differingPixels(grabIn(homeWin, newCanvasDialog(homeWin.rect)), open, 24) > 5000;
+    }
+
     // A new 800 x 600 canvas from the home, open and at rest.
     std::optional<ProgramWindow> newCanvas(const ProgramWindow& homeWin, const QString& step)
     {
@@ -48,12 +56,13 @@ TEST_F(CanvasWalk, CanvasPickerShowsItsLoupeWhileHeldAndTheWindowsProbeTheGraphi
     // The new-canvas page records the graphics device's report before any
     // canvas has opened.
     ASSERT_TRUE(waitStill(*homeWin, QStringLiteral("p01-home")));
-    const QImage bare = grab(homeWin->rect);
     ASSERT_TRUE(openNewCanvasDialog(*homeWin, QStringLiteral("p02-device-probe")));
+    const QImage probeDialog = grabIn(*homeWin, newCanvasDialog(homeWin->rect));
     EXPECT_TRUE(waitFor(QStringLiteral("p02-device-probe"),
                         [&] { return !linesSaid({QStringLiteral("opengl major=")}).isEmpty(); }));
     keys(*homeWin, {QStringLiteral("Escape")});
-    ASSERT_TRUE(waitFor(QStringLiteral("p02-closed"), [&] { return differingPixels(grab(homeWin->rect), bare, 24) < 2000; }));
+    ASSERT_TRUE(waitFor(QStringLiteral("p02-closed"), [&] { return dialogGone(*homeWin, probeDialog); }));
+    ASSERT_TRUE(waitStill(*homeWin, QStringLiteral("p02-closed")));
     std::optional<ProgramWindow> drawWin = newCanvas(*homeWin, QStringLiteral("p02-canvas"));
     ASSERT_TRUE(drawWin.has_value());
 
@@ -98,12 +107,11 @@ TEST_F(CanvasWalk, CanvasPastesTheCopiedPictureWithCtrlVAndTheNewCanvasOffersIts
 
     // Nothing copied: the dialog as it always was.
     ASSERT_TRUE(waitStill(*homeWin, QStringLiteral("v01-home")));
-    const QImage bare = grab(homeWin->rect);
     ASSERT_TRUE(openNewCanvasDialog(*homeWin, QStringLiteral("v02-nothing-copied")));
     shot(QStringLiteral("v02-nothing-copied"), *homeWin);
     const QImage plain = grabIn(*homeWin, dialog);
     keys(*homeWin, {QStringLiteral("Escape")});
-    ASSERT_TRUE(waitFor(QStringLiteral("v02-closed"), [&] { return differingPixels(grab(homeWin->rect), bare, 24) < 2000; }));
+    ASSERT_TRUE(waitFor(QStringLiteral("v02-closed"), [&] { return dialogGone(*homeWin, plain); }));
     ASSERT_TRUE(waitStill(*homeWin, QStringLiteral("v02-closed")));
 
     // A blue picture copied in another program (this test holds the
@@ -115,8 +123,10 @@ TEST_F(CanvasWalk, CanvasPastesTheCopiedPictureWithCtrlVAndTheNewCanvasOffersIts
     ASSERT_TRUE(waitFor(QStringLiteral("v03-copied-size"),
                         [&] { return differingPixels(grabIn(*homeWin, dialog), plain, 24) > 300; }));
     shot(QStringLiteral("v03-copied-size"), *homeWin);
+    const QImage offered = grabIn(*homeWin, dialog);
     keys(*homeWin, {QStringLiteral("Escape")});
-    ASSERT_TRUE(waitFor(QStringLiteral("v03-closed"), [&] { return differingPixels(grab(homeWin->rect), bare, 24) < 2000; }));
+    ASSERT_TRUE(waitFor(QStringLiteral("v03-closed"), [&] { return dialogGone(*homeWin, offered); }));
+    ASSERT_TRUE(waitStill(*homeWin, QStringLiteral("v03-closed")));
 
     std::optional<ProgramWindow> drawWin = newCanvas(*homeWin, QStringLiteral("v04-canvas"));
     ASSERT_TRUE(drawWin.has_value());
