@@ -397,8 +397,8 @@ Item {
     // sent from a worker may be gone before the signal arrives here.
     function tellConflict(ids) {
         const names = []
-        for (const item of screen.items) {
-            if (item && ids.indexOf(item.id) >= 0 && typeof item.name === "string")
+        for (const item of screen.toArray(screen.items.itemsOf(ids))) {
+            if (typeof item.name === "string")
                 names.push(item.name)
         }
         screen.refresh()

@@ -418,11 +418,10 @@ private:
     static std::atomic<bool> m_syncCloud;
 
     // ---- lists ----
-    // The full merge: the cloud side's names and places win, the folder tree
-    // is repaired and what was repaired is written.
-    CustomPair* mergeAndSave(const QList<DraftFolderModel*>& draftFolderList, const QList<DraftModel*>& draftList,
-                             const QList<CloudDraftFolder*>& cloudFolderList, const QList<CloudDraft*>& cloudDraftList,
-                             const QString& folderId);
+    // The full merge: the local drafts and folders take the cloud side's
+    // names and places, the folder tree is repaired and what was repaired is
+    // written. Any thread (the list worker after a list that moved).
+    void mergeCloudIntoLocal();
     // The folder entries of a plain merge of one folder: each local folder
     // with its record among the folder's records, then the folder's records
     // that no local folder has; children of owner, not yet filtered.
@@ -445,7 +444,6 @@ private:
     // worker: what the GUI thread then takes over in one step.
     struct ListReconciled {
         bool refused = false; // its shape was wrong: nothing changed
-        bool needHandleConflict = false;
         // The records as the answer left them, for the lists.
         std::shared_ptr<CloudRecordsRead> records;
     };
