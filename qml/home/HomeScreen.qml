@@ -108,6 +108,13 @@ Item {
         loadItems()
     }
 
+    // The page is shown again (back from a draft): what another computer
+    // changed in the user's cloud is asked for as well.
+    function shownAgain() {
+        refresh()
+        cloud.fetch()
+    }
+
     // The cloud's lists changed: its folders and drafts are read again.
     function reloadCloudLists() {
         reloadFolders()

@@ -115,7 +115,23 @@ void HomeItemsModel::sortRows(QList<Row>& rows, int sortMode)
 
 void HomeItemsModel::load(const QString& folderId, bool recycleBin, int sortMode)
 {
-    const quint64 ticket = ++m_ticket;
+    ++m_ticket;
+    m_asked = Asked{folderId, recycleBin, sortMode};
+    // The loads asked for in one turn of the event loop (a list's end
+    // refreshes the folders, the items and the badges) read once.
+    if (m_loadQueued)
+        return;
+    m_loadQueued = true;
+    QMetaObject::invokeMethod(this, &HomeItemsModel::startLoad, Qt::QueuedConnection);
+}
+
+void HomeItemsModel::startLoad()
+{
+    m_loadQueued = false;
+    const quint64 ticket = m_ticket;
+    const QString folderId = m_asked.folderId;
+    const bool recycleBin = m_asked.recycleBin;
+    const int sortMode = m_asked.sortMode;
     DraftManager* store = DraftManager::instance();
     // The local side: few objects, read here where they live.
     QList<Row> rows;

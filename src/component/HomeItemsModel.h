@@ -67,11 +67,19 @@ signals:
     void loaded();
 
 private:
+    void startLoad();
     void take(quint64 ticket, QList<Row> rows, QHash<QString, int> index);
 
     QList<Row> m_rows;
     QHash<QString, int> m_index;
     quint64 m_ticket = 0;
+    struct Asked {
+        QString folderId;
+        bool recycleBin = false;
+        int sortMode = NewestFirst;
+    };
+    Asked m_asked;
+    bool m_loadQueued = false;
     QThreadPool m_pool;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -409,19 +409,11 @@ Item {
 
     NetworkCallable {
         id: listCall
+        // The manager has read the answer: success is a list taken, an
+        // answer refused or a server's refusal comes as an error.
         onSuccess: (result) => {
-            let reply = null
-            try {
-                reply = JSON.parse(result)
-            } catch (e) {
-                reply = null
-            }
-            if (reply === null || reply.status !== 1)
-                cloud.fetchFailed(reply && reply.msg ? reply.msg : qsTr("an answer that could not be read"))
-            else {
-                cloud.fetchError = ""
-                cloud.listed = true
-            }
+            cloud.fetchError = ""
+            cloud.listed = true
         }
         onError: (status, errorString, result) => cloud.fetchFailed(errorString)
         onFinish: {

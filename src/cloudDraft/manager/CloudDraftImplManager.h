@@ -444,6 +444,9 @@ private:
     // worker: what the GUI thread then takes over in one step.
     struct ListReconciled {
         bool refused = false; // its shape was wrong: nothing changed
+        // The answer's own status (1: done) and message.
+        qint64 serverStatus = 0;
+        QString serverMessage;
         // The records as the answer left them, for the lists.
         std::shared_ptr<CloudRecordsRead> records;
     };

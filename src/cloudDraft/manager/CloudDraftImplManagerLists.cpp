@@ -325,11 +325,15 @@ void CloudDraftImplManager::getDraftAndFolders(NetworkCallable* callable)
                             return;
                         const bool taken = self->announceListReply(*outcome);
                         self->dropRecordsRead(std::move(outcome->records));
+                        // The caller hears how the answer went and need not
+                        // read a list of tens of thousands of drafts again.
                         if (caller) {
-                            if (taken)
-                                emit caller->success(result);
-                            else
+                            if (!taken)
                                 emit caller->error(-1, kCloudListUnreadable, result);
+                            else if (outcome->serverStatus != 1)
+                                emit caller->error(int(outcome->serverStatus), outcome->serverMessage, result);
+                            else
+                                emit caller->success(result);
                         }
                         fetch->reconciling = false;
                         if (fetch->ended)
@@ -370,6 +374,8 @@ CloudDraftImplManager::ListReconciled CloudDraftImplManager::reconcileListReply(
         return out;
     }
     const QJsonObject reply = doc.object();
+    out.serverStatus = cdimlInt64(reply.value(QStringLiteral("status")));
+    out.serverMessage = reply.value(QStringLiteral("msg")).toString();
     qDebug().noquote() << "【云端草稿】getDraftAndFolders answer of" << result.size() << "characters";
     const int userId = cdimlUserId();
     // An answer for the user signed in when it was asked for, and only then.

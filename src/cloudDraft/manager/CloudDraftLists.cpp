@@ -197,6 +197,7 @@ QList<CloudDraftLists::FolderRow> CloudDraftLists::folderRows(const QString& fol
 {
     QMutexLocker locker(&m_mutex);
     QList<FolderRow> rows;
+    rows.reserve(m_drafts.size());
     const QString key = listsFolderKey(folderId);
     for (const auto& draft : std::as_const(m_drafts)) {
         const CloudDraft* record = draft.data();

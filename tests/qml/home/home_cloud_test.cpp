@@ -15,10 +15,16 @@
 #include "cloudDraft/model/CloudDraftFile.h"
 #include "helper/SettingsHelper.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -29,6 +35,98 @@ int freshUser()
     return 100000 + int(QRandomGenerator::global()->bounded(800000));
 }
 constexpr int kSyncMs = 120000;
+
+// Measures how long the GUI thread keeps a queued call waiting: a thread of
+// its own posts one call at a time and posts the next once it ran, so the
+// longest wait is the longest time the GUI thread did not turn its loop.
+class GuiPinger {
+public:
+    GuiPinger()
+        : m_thread([this] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              while (!m_stop) {
+                  m_answered = false;
+                  QElapsedTimer sent;
+                  sent.start();
+                  m_pending = sent;
+                  QMetaObject::invokeMethod(
+                      &m_target,
+                      [this, sent] {
+                          std::lock_guard<std::mutex> answered(m_mutex);
+                          m_longestNs = std::max<qint64>(m_longestNs, sent.nsecsElapsed());
+                          m_answered = true;
+                          m_changed.notify_all();
+                      },
+                      Qt::QueuedConnection);
+                  m_changed.wait(lock, [this] { return m_answered || m_stop; });
+              }
+          })
+    {
+    }
+    ~GuiPinger() { stop(); }
+
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_stop && !m_answered && m_pending.isValid())
+                m_longestNs = std::max(m_longestNs, m_pending.nsecsElapsed());
+            m_stop = true;
+            m_changed.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+        // A call still queued runs against a live target and is dropped.
+        QCoreApplication::removePostedEvents(&m_target);
+    }
+
+    // A call still waiting counts with the time it waited so far.
+    double longestMs()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const qint64 waiting = m_answered || m_stop || !m_pending.isValid() ? 0 : m_pending.nsecsElapsed();
+        return std::max(m_longestNs, waiting) / 1e6;
+    }
+
+private:
+    QObject m_target;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stop = false;
+    bool m_answered = false;
+    qint64 m_longestNs = 0;
+    QElapsedTimer m_pending;
+    std::thread m_thread;
+};
+
+// The list answer of a cloud of that many drafts, each titled with the
+// answer's version, all at the top level.
+QJsonObject largeListAnswer(int userId, int drafts, int version)
+{
+    QJsonArray list;
+    for (int i = 0; i < drafts; ++i)
+        list.append(QJsonObject{{QStringLiteral("id"), 500000 + i},
+                                {QStringLiteral("draftId"), 500000 + i},
+                                {QStringLiteral("localDraftId"), QStringLiteral("large-%1").arg(i)},
+                                {QStringLiteral("draftName"), QStringLiteral("v%1 draft %2").arg(version).arg(i)},
+                                {QStringLiteral("version"), version},
+                                {QStringLiteral("parentId"), 0},
+                                {QStringLiteral("width"), 640},
+                                {QStringLiteral("height"), 480},
+                                {QStringLiteral("fileSize"), 4096},
+                                {QStringLiteral("fileCount"), 2},
+                                {QStringLiteral("updateTime"), 1700000000000LL + i}});
+    const QJsonObject info{{QStringLiteral("userId"), userId},
+                           {QStringLiteral("folderVersion"), 1},
+                           {QStringLiteral("draftListVersion"), version},
+                           {QStringLiteral("maxSize"), 1073741824.0},
+                           {QStringLiteral("freeSize"), 1073741824.0}};
+    return QJsonObject{{QStringLiteral("status"), 1},
+                       {QStringLiteral("msg"), QString()},
+                       {QStringLiteral("data"), QJsonObject{{QStringLiteral("info"), info},
+                                                            {QStringLiteral("folders"), QJsonArray{}},
+                                                            {QStringLiteral("draftList"), list}}}};
+}
 
 class HomeCloudTest : public HomeScreenTest {
 protected:
@@ -843,6 +941,43 @@ TEST_F(HomeCloudTest, CloudOnlyDraftOfAnotherDevicesFolderOpensIntoThatFolder)
     EXPECT_EQ(folderDepth(QStringLiteral("Alps")), 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1 && badgeText(0) == QStringLiteral("Synced"); }, kWaitMs))
         << why();
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// A cloud of 32,000 drafts is listed and, after another device renamed
+// them all, listed again when the draft page is shown again: the home shows
+// each list while its GUI thread keeps answering, never held for longer
+// than a person notices.
+TEST_F(HomeCloudTest, ALargeCloudListMergesAndShowsWhileTheHomeKeepsAnswering)
+{
+    constexpr int kDrafts = 32000;
+    // Well above the few tens of milliseconds the home takes, far below the
+    // seconds a merge on the GUI thread took.
+    constexpr double kLongestStallMs = 1000;
+    // Made before the watch begins: it runs on the GUI thread.
+    const QJsonObject renamed = largeListAnswer(m_user, kDrafts, 3);
+    ASSERT_TRUE(m_api.script({{"path", "/api/draft/info"}, {"json", largeListAnswer(m_user, kDrafts, 2)}}));
+    returnHome();
+    const auto shows = [&](int version) {
+        return coverCount() == kDrafts && coverName(0).startsWith(QStringLiteral("v%1 draft").arg(version))
+            && badgeText(0) == QStringLiteral("Cloud");
+    };
+    GuiPinger pinger;
+    signIn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(2); }, kSyncMs)) << why();
+    const double firstStall = pinger.longestMs();
+    RecordProperty("firstListStallMs", QString::number(firstStall, 'f', 1).toStdString());
+    saveShot(QStringLiteral("cloud-large-list.png"));
+
+    ASSERT_TRUE(m_api.script({{"path", "/api/draft/info"}, {"json", renamed}}));
+    const int asked = m_api.requests(QStringLiteral("/api/draft/info")).size();
+    orv::test::callQml(m_home, "shownAgain");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(3); }, kSyncMs)) << why();
+    pinger.stop();
+    RecordProperty("longestStallMs", QString::number(pinger.longestMs(), 'f', 1).toStdString());
+    EXPECT_GT(m_api.requests(QStringLiteral("/api/draft/info")).size(), asked);
+    EXPECT_LT(firstStall, kLongestStallMs);
+    EXPECT_LT(pinger.longestMs(), kLongestStallMs);
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
 }
 

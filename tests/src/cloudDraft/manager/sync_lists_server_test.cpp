@@ -299,14 +299,16 @@ TEST_F(SyncListsServerTest, AFailedOrRefusedReplyLeavesTheRecordsAndOnlyOneReque
     EXPECT_EQ(draftColumn(QStringLiteral("ld-1"), QStringLiteral("title")), QStringLiteral("one"));
 
     // Signed out the request goes with user -1; the refusal (not status 1)
-    // changes nothing and announces the (empty) local lists.
+    // changes nothing, announces the (empty) local lists and reaches the
+    // caller as an error, so that it need not read the answer again.
     UserHelper::instance()->setIsLogin(false);
     Fetch signedOut;
     const std::optional<Announced> announced = fetch(signedOut);
     ASSERT_TRUE(announced.has_value());
     EXPECT_TRUE(announced->drafts.isEmpty());
     EXPECT_TRUE(announced->folders.isEmpty());
-    EXPECT_EQ(signedOut.succeeded.count(), 1);
+    EXPECT_EQ(signedOut.succeeded.count(), 0);
+    EXPECT_EQ(signedOut.failed.count(), 1);
     EXPECT_EQ(api.requests(kSyncListsInfoPath).last().queryValue(QStringLiteral("userId")), QStringLiteral("-1"));
     UserHelper::instance()->setIsLogin(true);
     EXPECT_EQ(draftColumn(QStringLiteral("ld-1"), QStringLiteral("title")), QStringLiteral("one"));
