@@ -41,10 +41,13 @@
 
 namespace {
 
-constexpr int kUser = 6160;
+// The loopback server's signed-in account (routes_account.py).
+constexpr int kUser = 1024;
+constexpr char kToken[] = "tok-SECRET-1024";
 constexpr int kStarts = 3;
-// Long enough for the program's own start to be over.
-constexpr int kAnswerHeldMs = 9000;
+// Long enough for the program's own start to be over, short of the five
+// seconds the program waits for an answer to begin.
+constexpr int kAnswerHeldMs = 4200;
 constexpr int kPingEveryMs = 20;
 
 QJsonObject listAnswer(int drafts, int version)
@@ -86,7 +89,7 @@ bool makeComputer(const QString& home, const QString& apiBase)
     }
     const QJsonObject user{{QStringLiteral("id"), kUser},
                            {QStringLiteral("nickname"), QStringLiteral("Bench")},
-                           {QStringLiteral("tokeninfo"), QJsonObject{{QStringLiteral("token"), QStringLiteral("bench-token")}}}};
+                           {QStringLiteral("tokeninfo"), QJsonObject{{QStringLiteral("token"), QString::fromLatin1(kToken)}}}};
     const QByteArray cipher = orv::platform::AesCipher(SettingsKeys::userRecordKey(), SettingsKeys::userRecordIv())
                                   .encrypt(QJsonDocument(user).toJson(QJsonDocument::Compact));
     QSettings settings(root + QStringLiteral("/config/orvina.ini"), QSettings::IniFormat);
@@ -227,19 +230,24 @@ void BM_HomeRefreshStall(benchmark::State& state)
             }
             QElapsedTimer sinceAsked;
             sinceAsked.start();
+            if (api.requests(QStringLiteral("/api/draft/info")).last().queryValue(QStringLiteral("userId"))
+                != QString::number(kUser)) {
+                state.SkipWithError("the program asked for the list signed out");
+                return;
+            }
             Window window = 0;
             for (QDeadlineTimer found(60000); !window && !found.hasExpired();) {
                 for (const orv::test::XWindow& w : orv::test::visibleWindowsOf(program.processId(), 5000))
                     if (w.name == QStringLiteral("Orvina"))
                         window = Window(w.id.toULong());
             }
-            if (!window || sinceAsked.elapsed() > kAnswerHeldMs - 500) {
+            if (!window || sinceAsked.elapsed() > kAnswerHeldMs - 300) {
                 state.SkipWithError("the home did not show before the answer");
                 return;
             }
             // Ping from just before the answer comes until the list has
             // long been shown: the time grows with the list.
-            pinger->longestUntil(window, QDeadlineTimer(kAnswerHeldMs - 300 - sinceAsked.elapsed()));
+            pinger->longestUntil(window, QDeadlineTimer(kAnswerHeldMs - 200 - sinceAsked.elapsed()));
             const double longest = pinger->longestUntil(window, QDeadlineTimer(8000 + drafts / 2));
             program.terminate();
             if (!program.waitForFinished(30000)) {

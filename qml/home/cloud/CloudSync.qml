@@ -60,13 +60,16 @@ Item {
     }
 
     // How a draft stands with the cloud: { kind, text, progress }, kind one
-    // of "", "cloud", "waiting", "syncing", "synced", "newer", "failed",
-    // "conflict". The local draft may be null (a cloud-only draft).
+    // of "", "cloud", "waiting", "queued", "syncing", "synced", "newer",
+    // "failed", "conflict". The local draft may be null (a cloud-only draft).
     function statusOf(draftId, localDraft) {
         // Reading the revision ties the caller's binding to the manager's reports.
         if (!signedIn || !draftId || revision < 0)
             return { kind: "", text: "", progress: -1 }
         const record = CloudDraftImplManager.getCachedCloudDraft(draftId, false)
+        // Taken, and waiting for a transfer worker another download holds.
+        if (transfers[draftId] === false && CloudDraftImplManager.isDownloadWaiting(draftId))
+            return { kind: "queued", progress: -1, text: qsTr("Waiting for another download to finish") }
         const state = CloudDraftImplManager.getCloudDraftState(draftId)
         if (state === stateSyncing) {
             const progress = CloudDraftImplManager.getCloudDraftSyncProgressV2(draftId)
@@ -149,10 +152,6 @@ Item {
         // Never uploaded: the server has nothing to give.
         if (record.remoteDraftId <= 0) {
             screen.inform(qsTr("“%1” has not reached the cloud yet, so there is nothing to download.").arg(name))
-            return false
-        }
-        if (CloudDraftImplManager.isLoadWorkerRunning()) {
-            screen.inform(qsTr("Another draft is being downloaded. Try again when it is done."))
             return false
         }
         if (openWhenDone) {

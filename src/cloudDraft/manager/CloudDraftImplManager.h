@@ -317,6 +317,9 @@ public:
     Q_INVOKABLE QVariantList getSetAsideEdits();
     Q_INVOKABLE bool retrySetAsideEdit(qint64 id);
     Q_INVOKABLE bool discardSetAsideEdit(qint64 id);
+    // The draft's download was taken and waits for a free transfer worker
+    // (network/transferWorkers), the others being busy.
+    Q_INVOKABLE bool isDownloadWaiting(const QString& draftId) const;
 
 signals:
     void saveConflictChanged();
@@ -404,6 +407,8 @@ private:
     };
     struct DraftJobs {
         char running = 0;
+        // The running job's work began on a worker.
+        bool started = false;
         QList<DraftJob> waiting;
     };
     QHash<QString, DraftJobs> m_draftJobs;

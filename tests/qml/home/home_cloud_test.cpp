@@ -699,7 +699,7 @@ TEST_F(HomeCloudTest, FolderAndDraftEditsReachTheCloud)
         << why();
     EXPECT_EQ(serverFolder(archiveId).value(QStringLiteral("folderName")).toString(), QStringLiteral("Archive"));
     // The draft shows once, in its new folder, and is still synced there.
-    EXPECT_EQ(coverCount(), 0) << why();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return coverCount() == 0; }, kWaitMs)) << why();
     click(QStringLiteral("folderEntry_%1").arg(folderRow(QStringLiteral("Archive"))));
     ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1 && badgeText(0) == QStringLiteral("Synced"); }, kWaitMs))
         << why();
@@ -802,7 +802,7 @@ TEST_F(HomeCloudTest, AnotherDevicesFolderTreeShowsInTheFolderColumn)
     click(QStringLiteral("folderEntry_%1").arg(folderRow(QStringLiteral("Trips"))));
     ASSERT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("folderTitle"))->property("text").toString() == QStringLiteral("Trips"); },
                                 kWaitMs));
-    EXPECT_EQ(coverCount(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return coverCount() == 0; }, kWaitMs));
 
     signOut();
     ASSERT_TRUE(QTest::qWaitFor([&] { return folderRow(QStringLiteral("Trips")) < 0; }, kWaitMs)) << why();
@@ -905,7 +905,8 @@ TEST_F(HomeCloudTest, CloudOnlyDraftOfAnotherDevicesFolderOpensIntoThatFolder)
 
     fetchLists();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownAsCloudOnly(QStringLiteral("Alps")); }, kWaitMs)) << why();
-    EXPECT_EQ(coverCount(), 0) << "the draft is no longer at the top";
+    // The covers are read on a worker: they follow the folder tree.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return coverCount() == 0; }, kWaitMs)) << "the draft is no longer at the top";
     click(QStringLiteral("folderEntry_%1").arg(folderRow(QStringLiteral("Alps"))));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return coverCount() == 1 && coverName(0) == QStringLiteral("Peak") && badgeText(0) == QStringLiteral("Cloud"); },
@@ -978,6 +979,71 @@ TEST_F(HomeCloudTest, ALargeCloudListMergesAndShowsWhileTheHomeKeepsAnswering)
     EXPECT_GT(m_api.requests(QStringLiteral("/api/draft/info")).size(), asked);
     EXPECT_LT(firstStall, kLongestStallMs);
     EXPECT_LT(pinger.longestMs(), kLongestStallMs);
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// With one transfer worker a second download is taken while the first
+// waits for the store, its cover saying that it waits; once the store
+// answers the first, both arrive.
+TEST_F(HomeCloudTest, ASecondDownloadIsTakenWhileOneRunsAndSaysItWaits)
+{
+    SettingsHelper* settings = SettingsHelper::instance();
+    const SettingsHelper::TransferLimits kept = settings->getTransferLimits();
+    SettingsHelper::TransferLimits one = kept;
+    one.transferWorkers = 1;
+    settings->saveTransferLimits(one);
+    struct Restore {
+        SettingsHelper::TransferLimits limits;
+        ~Restore() { SettingsHelper::instance()->saveTransferLimits(limits); }
+    } restore{kept};
+
+    DraftModel* first = newDraft(QStringLiteral("Alder"));
+    DraftModel* second = newDraft(QStringLiteral("Birch"));
+    ASSERT_TRUE(first && second);
+    const QStringList ids{first->getId(), second->getId()};
+    returnHome();
+    signInAndList();
+    uploadAndSettle(first);
+    uploadAndSettle(second);
+    ASSERT_TRUE(store->deleteFromDisk({first, second}, {}));
+    orv::test::callQml(m_home, "refresh");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 2 && coverIndex(QStringLiteral("Alder")) >= 0
+                                             && badgeText(coverIndex(QStringLiteral("Alder"))) == QStringLiteral("Cloud"); },
+                                kWaitMs))
+        << why();
+
+    // The store holds the first file asked for.
+    ASSERT_TRUE(m_oss.store().addFault({{"method", "GET"}, {"hold", true}, {"times", 1}}));
+    fromMenu(coverIndex(QStringLiteral("Alder")), QStringLiteral("cloudMenuDownload"), QStringLiteral("cloudDraftMenu"));
+    ASSERT_TRUE(m_oss.store().waitHeld(1)) << why();
+    fromMenu(coverIndex(QStringLiteral("Birch")), QStringLiteral("cloudMenuDownload"), QStringLiteral("cloudDraftMenu"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return badgeText(coverIndex(QStringLiteral("Birch"))) == QStringLiteral("Queued")
+                && badgeText(coverIndex(QStringLiteral("Alder"))).endsWith(QLatin1Char('%'));
+        },
+        kWaitMs))
+        << coverName(0).toStdString() << ": " << badgeText(0).toStdString() << ", " << coverName(1).toStdString() << ": "
+        << badgeText(1).toStdString() << "; " << why();
+    EXPECT_FALSE(popupOpen(QStringLiteral("messageDialog"))) << messageText().toStdString();
+    saveShot(QStringLiteral("cloud-second-download-waits.png"));
+
+    ASSERT_TRUE(m_oss.store().release(1));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QString& id : ids) {
+                std::unique_ptr<DraftModel> here(store->getDraftById(id));
+                if (!here || !QFile::exists(here->getPath() + QStringLiteral("/info")))
+                    return false;
+            }
+            return true;
+        },
+        kSyncMs))
+        << why();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 2 && badgeText(0) == QStringLiteral("Synced")
+                                             && badgeText(1) == QStringLiteral("Synced"); },
+                                kWaitMs))
+        << why();
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
 }
 
