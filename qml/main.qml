@@ -22,7 +22,7 @@ KitWindow {
     // The crash prompt comes here with the person's wish to send the logs.
     onInitArgument: (argument) => {
         if (argument && argument.refresh)
-            home.refresh()
+            home.shownAgain()
         if (argument && argument.sendLogs)
             startCalls.sendLogs()
     }

@@ -30,12 +30,10 @@ Item {
     property var folderEntries: []
     property string currentFolderId
     property bool inRecycleBin: false
-    // The drafts of the chosen folder, or what the recycle bin holds. Drafts
-    // that are only in the user's cloud come as list entries after them.
-    property var items: []
-    // The chosen folder's list entries by draft id: the cloud side and the
-    // sync state of each draft.
-    property var cloudEntries: ({})
+    // The drafts of the chosen folder, or what the recycle bin holds, in
+    // the order chosen. Drafts that are only in the user's cloud come as list
+    // entries; the model reads and sorts off the GUI thread.
+    readonly property alias items: itemsModel
     // 0: newest first, 1: by name.
     property int sortMode: 0
     property bool selecting: false
@@ -110,43 +108,29 @@ Item {
         loadItems()
     }
 
+    // The page is shown again (back from a draft): what another computer
+    // changed in the user's cloud is asked for as well.
+    function shownAgain() {
+        refresh()
+        cloud.fetch()
+    }
+
     // The cloud's lists changed: its folders and drafts are read again.
     function reloadCloudLists() {
         reloadFolders()
         loadItems()
     }
 
-    function sorted(list) {
-        const byName = (a, b) => a.name.localeCompare(b.name)
-        const when = (i) => inRecycleBin ? i.recycleTime : isCloudOnly(i) ? i.modifyTime : i.createTime
-        const byDate = (a, b) => when(b) - when(a)
-        list.sort((a, b) => {
-            if (a.isFolder !== b.isFolder)
-                return a.isFolder ? -1 : 1
-            // Drafts made at one moment (a copy keeps its source's time)
-            // keep one order, by name.
-            return sortMode === 1 ? byName(a, b) : (byDate(a, b) || byName(a, b))
-        })
-        return list
+    // Folders first; newest first or by name, drafts made at one moment (a
+    // copy keeps its source's time) by name.
+    function loadItems() {
+        itemsModel.load(inRecycleBin || !currentFolder ? "" : currentFolder.id, inRecycleBin, sortMode)
     }
 
-    function loadItems() {
-        let list = []
-        if (inRecycleBin)
-            list = toArray(recycleRoot.getSubFolders()).concat(toArray(recycleRoot.getSubDrafts()))
-        else if (currentFolder)
-            list = toArray(currentFolder.getSubDrafts())
-        const entries = {}
-        if (!inRecycleBin && currentFolder) {
-            for (const entry of toArray(CloudDraftImplManager.getBeginDrafts(currentFolder.id, -1))) {
-                entries[entry.id] = entry
-                if (entry.localDraft === null)
-                    list.push(entry)
-            }
-        }
-        cloudEntries = entries
-        items = sorted(list)
-        selectedIds = selectedIds.filter(id => items.some(i => i.id === id))
+    HomeItemsModel {
+        id: itemsModel
+        objectName: "homeItems"
+        onLoaded: home.selectedIds = home.selectedIds.filter(id => itemsModel.contains(id))
     }
 
     function chooseFolder(folder) {
@@ -183,7 +167,7 @@ Item {
     }
 
     function selectedItems() {
-        return items.filter(i => isSelected(i.id))
+        return toArray(itemsModel.itemsOf(selectedIds))
     }
 
     function draftsOf(list) {
@@ -909,7 +893,7 @@ Item {
                 iconName: "check"
                 text: home.selecting ? qsTr("Done") : qsTr("Select")
                 highlighted: home.selecting
-                enabled: home.items.length > 0 || home.selecting
+                enabled: itemsModel.count > 0 || home.selecting
                 onClicked: {
                     home.selecting = !home.selecting
                     home.selectedIds = []
@@ -918,7 +902,7 @@ Item {
             HomeIconButton {
                 objectName: "emptyRecycleBinButton"
                 visible: home.inRecycleBin
-                enabled: home.items.length > 0
+                enabled: itemsModel.count > 0
                 iconName: "delete-forever"
                 text: qsTr("Empty")
                 danger: home.dangerColor
@@ -1026,9 +1010,9 @@ Item {
                 }
                 HomeIconButton {
                     objectName: "selectAllButton"
-                    text: home.selectedIds.length === home.items.length ? qsTr("Select none") : qsTr("Select all")
-                    onClicked: home.selectedIds = home.selectedIds.length === home.items.length
-                                                  ? [] : home.items.map(i => i.id)
+                    text: home.selectedIds.length === itemsModel.count ? qsTr("Select none") : qsTr("Select all")
+                    onClicked: home.selectedIds = home.selectedIds.length === itemsModel.count
+                                                  ? [] : itemsModel.ids()
                 }
                 HomeIconButton {
                     objectName: "selectionMove"
@@ -1097,7 +1081,7 @@ Item {
                 anchors.fill: parent
                 anchors.margins: KitTheme.unit
                 clip: true
-                model: home.items
+                model: itemsModel
                 boundsBehavior: Flickable.StopAtBounds
                 readonly property int columns: Math.max(1, Math.floor(width / (KitTheme.unit * 55)))
                 cellWidth: Math.floor(width / columns)
@@ -1135,7 +1119,7 @@ Item {
                 objectName: "emptyState"
                 anchors.centerIn: parent
                 width: Math.min(parent.width - KitTheme.unit * 16, KitTheme.unit * 110)
-                visible: home.items.length === 0
+                visible: itemsModel.count === 0
                 spacing: KitTheme.unit * 3
                 HomeIcon {
                     anchors.horizontalCenter: parent.horizontalCenter

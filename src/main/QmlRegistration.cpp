@@ -57,6 +57,7 @@
 #include "component/WhiteBlackFilter.h"
 #include "component/ChannelData.h"
 #include "component/DraftFilterParamModel.h"
+#include "component/HomeItemsModel.h"
 #include "model/BackGroundParamListModel.h"
 #include "model/BackGroundParamListModel2.h"
 #include "component/DrawColorCMYK.h"
@@ -147,6 +148,7 @@ void registerQmlTypes()
     creatable<UserManager>("UserManager");
     creatable<DraftModel>("DraftModel");
     creatable<DraftFolderModel>("DraftFolderModel");
+    creatable<HomeItemsModel>("HomeItemsModel");
     creatable<NewDraftParamsModel>("NewDraftParamsModel");
     creatable<DrawReferInfo>("DrawReferInfo");
     creatable<DrawImageDropArea>("DrawImageDropArea");

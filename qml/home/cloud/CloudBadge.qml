@@ -17,7 +17,8 @@ Rectangle {
         case "failed": return KitTheme.dangerColor
         case "conflict":
         case "newer": return KitTheme.warningColor
-        case "waiting": return KitTheme.secondaryTextColor
+        case "waiting":
+        case "queued": return KitTheme.secondaryTextColor
         default: return KitTheme.primaryColor
         }
     }
@@ -26,6 +27,7 @@ Rectangle {
         case "synced": return qsTr("Synced")
         case "syncing": return qsTr("%1%").arg(Math.max(0, status.progress))
         case "waiting": return qsTr("Waiting")
+        case "queued": return qsTr("Queued")
         case "failed": return qsTr("Failed")
         case "conflict": return qsTr("Conflict")
         case "newer": return qsTr("Newer in cloud")

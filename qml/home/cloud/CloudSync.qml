@@ -61,13 +61,16 @@ Item {
     }
 
     // How a draft stands with the cloud: { kind, text, progress }, kind one
-    // of "", "cloud", "waiting", "syncing", "synced", "newer", "failed",
-    // "conflict". The local draft may be null (a cloud-only draft).
+    // of "", "cloud", "waiting", "queued", "syncing", "synced", "newer",
+    // "failed", "conflict". The local draft may be null (a cloud-only draft).
     function statusOf(draftId, localDraft) {
         // Reading the revision ties the caller's binding to the manager's reports.
         if (!signedIn || !draftId || revision < 0)
             return { kind: "", text: "", progress: -1 }
         const record = CloudDraftImplManager.getCachedCloudDraft(draftId, false)
+        // Taken, and waiting for a transfer worker another download holds.
+        if (transfers[draftId] === false && CloudDraftImplManager.isDownloadWaiting(draftId))
+            return { kind: "queued", progress: -1, text: qsTr("Waiting for another download to finish") }
         const state = CloudDraftImplManager.getCloudDraftState(draftId)
         if (state === stateSyncing) {
             const progress = CloudDraftImplManager.getCloudDraftSyncProgressV2(draftId)
@@ -150,10 +153,6 @@ Item {
         // Never uploaded: the server has nothing to give.
         if (record.remoteDraftId <= 0) {
             screen.inform(qsTr("“%1” has not reached the cloud yet, so there is nothing to download.").arg(name))
-            return false
-        }
-        if (CloudDraftImplManager.isLoadWorkerRunning()) {
-            screen.inform(qsTr("Another draft is being downloaded. Try again when it is done."))
             return false
         }
         if (openWhenDone) {
@@ -398,8 +397,8 @@ Item {
     // sent from a worker may be gone before the signal arrives here.
     function tellConflict(ids) {
         const names = []
-        for (const item of screen.items) {
-            if (item && ids.indexOf(item.id) >= 0 && typeof item.name === "string")
+        for (const item of screen.toArray(screen.items.itemsOf(ids))) {
+            if (typeof item.name === "string")
                 names.push(item.name)
         }
         screen.refresh()
@@ -410,19 +409,11 @@ Item {
 
     NetworkCallable {
         id: listCall
+        // The manager has read the answer: success is a list taken, an
+        // answer refused or a server's refusal comes as an error.
         onSuccess: (result) => {
-            let reply = null
-            try {
-                reply = JSON.parse(result)
-            } catch (e) {
-                reply = null
-            }
-            if (reply === null || reply.status !== 1)
-                cloud.fetchFailed(reply && reply.msg ? reply.msg : qsTr("an answer that could not be read"))
-            else {
-                cloud.fetchError = ""
-                cloud.listed = true
-            }
+            cloud.fetchError = ""
+            cloud.listed = true
         }
         onError: (status, errorString, result) => cloud.fetchFailed(errorString)
         onFinish: {

@@ -1,6 +1,8 @@
 #include "cloudDraft/common/CloudListReply.h"
 
+#include <QHash>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QSet>
 
@@ -66,9 +68,56 @@ bool cloudEntriesFit(const QJsonValue& list, const QString& localKey, QString* w
     return true;
 }
 
+// Whether following the parents from some key comes back to it: a folder
+// that is its own parent, or a cycle of them. A parent the list does not
+// name ends the walk.
+template <class K>
+bool cloudParentsLoop(const QHash<K, K>& parentOf)
+{
+    // 1: on the walk now, 2: known to end.
+    QHash<K, int> state;
+    for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it) {
+        QList<K> walk;
+        K at = it.key();
+        while (parentOf.contains(at) && !state.contains(at)) {
+            state.insert(at, 1);
+            walk.append(at);
+            at = parentOf.value(at);
+        }
+        if (state.value(at) == 1)
+            return true;
+        for (const K& key : std::as_const(walk))
+            state.insert(key, 2);
+    }
+    return false;
+}
+
+// No folder of the list sits in a cycle of parents, by server ids or by
+// local ids.
+bool cloudFoldersPlaced(const QJsonArray& folders, QString* why)
+{
+    QHash<qint64, qint64> byServer;
+    QHash<QString, QString> byLocal;
+    for (const QJsonValue& value : folders) {
+        const QJsonObject o = value.toObject();
+        const qint64 parent = cloudInt64(o.value(QStringLiteral("parentId")));
+        if (parent > 0)
+            byServer.insert(cloudInt64(o.value(QStringLiteral("id"))), parent);
+        const QString localParent = o.value(QStringLiteral("localParentFolderId")).toString();
+        if (!localParent.isEmpty())
+            byLocal.insert(o.value(QStringLiteral("localFolderId")).toString(), localParent);
+    }
+    if (cloudParentsLoop(byServer) || cloudParentsLoop(byLocal)) {
+        *why = QStringLiteral("a folder of \"folders\" is its own parent or sits in a cycle of parents");
+        return false;
+    }
+    return true;
+}
+
 // The shape of a successful list answer, checked before anything of it is
 // used: data an object, its info with whole versions, both lists of
-// entries that each name a server id and a local id.
+// entries that each name a server id and a local id, and folders that
+// lead up to the top.
 } // namespace
 
 bool cloudListReplyFits(const QJsonObject& reply, QString* why)
@@ -101,7 +150,8 @@ bool cloudListReplyFits(const QJsonObject& reply, QString* why)
     }
     return cloudEntriesFit(data.value(QStringLiteral("folders")), QStringLiteral("localFolderId"), why, "folders")
            && cloudEntriesFit(data.value(QStringLiteral("draftList")), QStringLiteral("localDraftId"), why,
-                              "draftList");
+                              "draftList")
+           && cloudFoldersPlaced(data.value(QStringLiteral("folders")).toArray(), why);
 }
 
 

@@ -704,6 +704,13 @@ bool CloudDraftImplManager::discardSetAsideEdit(qint64 id) { return m_serviceTas
 
 bool CloudDraftImplManager::isLoadWorkerRunning() const { return hasDraftJob('l'); }
 
+bool CloudDraftImplManager::isDownloadWaiting(const QString& draftId) const
+{
+    QMutexLocker lock(&m_sharedMutex);
+    const auto jobs = m_draftJobs.constFind(draftId);
+    return jobs != m_draftJobs.constEnd() && jobs->running == 'l' && !jobs->started;
+}
+
 bool CloudDraftImplManager::hasDraftJob(char kind, const QString& draftId) const
 {
     QMutexLocker lock(&m_sharedMutex);
@@ -732,8 +739,14 @@ void CloudDraftImplManager::runForDraft(const QString& draftId, char kind, std::
 
 void CloudDraftImplManager::startDraftJobLocked(const QString& draftId, DraftJob job)
 {
-    m_draftJobs[draftId].running = job.kind;
+    DraftJobs& jobs = m_draftJobs[draftId];
+    jobs.running = job.kind;
+    jobs.started = false;
     m_threadPool.start([this, draftId, work = std::move(job.work)] {
+        {
+            QMutexLocker started(&m_sharedMutex);
+            m_draftJobs[draftId].started = true;
+        }
         work();
         QMutexLocker lock(&m_sharedMutex);
         DraftJobs& jobs = m_draftJobs[draftId];

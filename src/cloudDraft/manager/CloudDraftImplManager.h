@@ -317,6 +317,9 @@ public:
     Q_INVOKABLE QVariantList getSetAsideEdits();
     Q_INVOKABLE bool retrySetAsideEdit(qint64 id);
     Q_INVOKABLE bool discardSetAsideEdit(qint64 id);
+    // The draft's download was taken and waits for a free transfer worker
+    // (network/transferWorkers), the others being busy.
+    Q_INVOKABLE bool isDownloadWaiting(const QString& draftId) const;
 
 signals:
     void saveConflictChanged();
@@ -404,6 +407,8 @@ private:
     };
     struct DraftJobs {
         char running = 0;
+        // The running job's work began on a worker.
+        bool started = false;
         QList<DraftJob> waiting;
     };
     QHash<QString, DraftJobs> m_draftJobs;
@@ -418,11 +423,10 @@ private:
     static std::atomic<bool> m_syncCloud;
 
     // ---- lists ----
-    // The full merge: the cloud side's names and places win, the folder tree
-    // is repaired and what was repaired is written.
-    CustomPair* mergeAndSave(const QList<DraftFolderModel*>& draftFolderList, const QList<DraftModel*>& draftList,
-                             const QList<CloudDraftFolder*>& cloudFolderList, const QList<CloudDraft*>& cloudDraftList,
-                             const QString& folderId);
+    // The full merge: the local drafts and folders take the cloud side's
+    // names and places, the folder tree is repaired and what was repaired is
+    // written. Any thread (the list worker after a list that moved).
+    void mergeCloudIntoLocal();
     // The folder entries of a plain merge of one folder: each local folder
     // with its record among the folder's records, then the folder's records
     // that no local folder has; children of owner, not yet filtered.
@@ -445,7 +449,9 @@ private:
     // worker: what the GUI thread then takes over in one step.
     struct ListReconciled {
         bool refused = false; // its shape was wrong: nothing changed
-        bool needHandleConflict = false;
+        // The answer's own status (1: done) and message.
+        qint64 serverStatus = 0;
+        QString serverMessage;
         // The records as the answer left them, for the lists.
         std::shared_ptr<CloudRecordsRead> records;
     };

@@ -1,4 +1,5 @@
 #include "cloudDraft/manager/CloudDraftImplManager.h"
+#include "helper/SettingsHelper.h"
 
 #include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/common/ModelConvert.h"
@@ -134,6 +135,8 @@ void CloudDraftImplManager::loadCloudDraftToLocal(DraftModel* drawInfo, CloudDra
     // The screens pass a cached record, which a reload of the caches may
     // delete while the worker runs: the worker gets a copy of its own.
     const QVariantMap values = dlRecordValues(cloudDraft);
+    // As many transfers run side by side as the settings give workers.
+    m_threadPool.setMaxThreadCount(SettingsHelper::instance()->getTransferLimits().transferWorkers);
     runForDraft(draftId, 'l', [this, local = QPointer<DraftModel>(drawInfo), values, force] {
         CloudDraft own;
         dlSetRecordValues(&own, values);

@@ -33,6 +33,8 @@
 #include <QSet>
 #include <QThread>
 
+#include <functional>
+#include <memory>
 #include <utility>
 
 namespace orv::app {
@@ -323,11 +325,15 @@ void CloudDraftImplManager::getDraftAndFolders(NetworkCallable* callable)
                             return;
                         const bool taken = self->announceListReply(*outcome);
                         self->dropRecordsRead(std::move(outcome->records));
+                        // The caller hears how the answer went and need not
+                        // read a list of tens of thousands of drafts again.
                         if (caller) {
-                            if (taken)
-                                emit caller->success(result);
-                            else
+                            if (!taken)
                                 emit caller->error(-1, kCloudListUnreadable, result);
+                            else if (outcome->serverStatus != 1)
+                                emit caller->error(int(outcome->serverStatus), outcome->serverMessage, result);
+                            else
+                                emit caller->success(result);
                         }
                         fetch->reconciling = false;
                         if (fetch->ended)
@@ -368,11 +374,16 @@ CloudDraftImplManager::ListReconciled CloudDraftImplManager::reconcileListReply(
         return out;
     }
     const QJsonObject reply = doc.object();
+    out.serverStatus = cdimlInt64(reply.value(QStringLiteral("status")));
+    out.serverMessage = reply.value(QStringLiteral("msg")).toString();
     qDebug().noquote() << "【云端草稿】getDraftAndFolders answer of" << result.size() << "characters";
     const int userId = cdimlUserId();
     // An answer for the user signed in when it was asked for, and only then.
-    if (cdimlInt64(reply.value(QStringLiteral("status"))) == 1 && userId == asked.userId && userId != -1)
-        out.needHandleConflict = reconcileListData(reply, asked);
+    // A list that moved is merged with the local drafts and folders here,
+    // off the GUI thread, before the records are read for the lists.
+    if (cdimlInt64(reply.value(QStringLiteral("status"))) == 1 && userId == asked.userId && userId != -1
+        && reconcileListData(reply, asked))
+        mergeCloudIntoLocal();
     // The records as the answer left them, for the lists.
     m_recordReadsCovered.store(m_recordReadsAsked.load());
     out.records = m_lists->readRecords(asked.userId, m_lists->epoch());
@@ -579,8 +590,6 @@ bool CloudDraftImplManager::announceListReply(ListReconciled& outcome)
         emit syncProblem(kCloudListUnreadable);
         return false;
     }
-    if (outcome.needHandleConflict)
-        m_needHandleConflict = true;
     if (outcome.records && outcome.records->userId == m_listsUserId)
         m_lists->takeRead(*outcome.records);
     refreshDraftAndFolderList();
@@ -591,12 +600,11 @@ bool CloudDraftImplManager::announceListReply(ListReconciled& outcome)
 
 CustomPair* CloudDraftImplManager::mergeLocalAndCloud(const QList<DraftFolderModel*>& draftFolderList,
                                                       const QList<DraftModel*>& draftList,
-                                                      const QList<CloudDraftFolder*>& cloudFolderList,
-                                                      const QList<CloudDraft*>& cloudDraftList,
+                                                      const QList<CloudDraftFolder*>&, const QList<CloudDraft*>&,
                                                       const QString& folderId)
 {
     if (m_needHandleConflict)
-        return mergeAndSave(draftFolderList, draftList, cloudFolderList, cloudDraftList, folderId);
+        mergeCloudIntoLocal();
     const QString wanted = cdimlNormalise(folderId);
     auto* pair = new CustomPair(this);
     // The caller's cloud lists may be stale: the database has the truth.
@@ -606,7 +614,6 @@ CustomPair* CloudDraftImplManager::mergeLocalAndCloud(const QList<DraftFolderMod
 
     QList<CloudDraftFolder*> folderRecords;
     for (CloudDraftFolder* folder : std::as_const(cloudFolders)) {
-        qDebug() << m_logTag << folder << folder->getName() << folder->getParentId() << wanted << folder->getId();
         // No top-level alias here: "__root__" is not the empty id.
         if (folder->getParentId() == wanted)
             folderRecords.append(folder);
@@ -684,144 +691,157 @@ bool CloudDraftImplManager::folderEntryPasses(const DraftFolder* entry, const QS
                             : (!entry->getId().isEmpty() && parentId == wanted);
 }
 
-CustomPair* CloudDraftImplManager::mergeAndSave(const QList<DraftFolderModel*>& draftFolderList,
-                                                const QList<DraftModel*>& draftList,
-                                                const QList<CloudDraftFolder*>&, const QList<CloudDraft*>&,
-                                                const QString& folderId)
+void CloudDraftImplManager::mergeCloudIntoLocal()
 {
     QMutexLocker mergeLocker(&m_mergeMutex);
     m_needHandleConflict = false;
-    const QString wanted = cdimlNormalise(folderId);
-    auto* pair = new CustomPair(this);
-    QList<CloudDraftFolder*> cloudFolders;
-    QList<CloudDraft*> cloudDrafts;
-    cdimlReadRecords(pair, &cloudFolders, &cloudDrafts);
-    qDebug() << m_logTag << "mergeAndSave  draftFolderList=" << draftFolderList.size()
-             << " draftList=" << draftList.size() << " cloudDraftFolders=" << cloudFolders.size()
-             << " cloudDrafts=" << cloudDrafts.size() << QThread::currentThread();
+    const int userId = cdimlUserId();
+    if (userId == -1)
+        return;
     DraftManager* store = DraftManager::instance();
+    CloudDraftDaoManager* daos = CloudDraftDaoManager::instance();
+    // Models made here live on the GUI thread; they go from its event loop.
+    QList<QObject*> made;
+    const auto keep = [&made](QObject* model) {
+        if (model)
+            made.append(model);
+        return model;
+    };
+    const QList<CloudDraftFolder*> folderRecords = daos->getCloudDraftFolderDao()->getCloudDraftFolderList(userId);
+    QList<CloudDraftFields> draftRecords = daos->getCloudDraftDao()->getCloudDraftFields(userId);
+
+    std::unique_ptr<DraftFolderModel> root(store->getRootFolder());
+    const QString rootId = root ? root->getId() : QString();
+    const auto atTop = [&rootId](const QString& parentId) {
+        return parentId.isEmpty() || parentId == kCdimlRootId || parentId == rootId;
+    };
+    // Every local folder and draft, walked once: the records are matched
+    // through indexes, not through a store query per record.
+    QHash<QString, DraftFolderModel*> localFolders;
+    QHash<QString, DraftModel*> localDrafts;
+    QSet<QString> topDrafts;
+    QList<DraftFolderModel*> topFolders;
+    std::function<void(DraftFolderModel*, int)> walk = [&](DraftFolderModel* folder, int depth) {
+        for (DraftModel* draft : folder->getSubDrafts()) {
+            keep(draft);
+            localDrafts.insert(draft->getId(), draft);
+            if (depth == 0)
+                topDrafts.insert(draft->getId());
+        }
+        for (DraftFolderModel* sub : folder->getSubFolders()) {
+            keep(sub);
+            if (localFolders.contains(sub->getId()))
+                continue;
+            localFolders.insert(sub->getId(), sub);
+            if (depth == 0)
+                topFolders.append(sub);
+            if (depth < 64)
+                walk(sub, depth + 1);
+        }
+    };
+    if (root && root->getInternalFolder())
+        walk(root.get(), 0);
 
     // The cloud side wins: its name, parent, time and owner.
-    auto takeCloudValues = [](DraftFolderModel* local, CloudDraftFolder* record) {
-        local->setParentId(record->getParentId());
-        local->setName(record->getName());
-        local->setModifyTime(qMax(local->getModifyTime(), record->getModifyTime()));
-        local->setUserId(record->getUserId());
+    auto takeCloudValues = [](DraftFolderModel* local, const CloudDraftFolder* record) {
+        if (local->getParentId() != record->getParentId())
+            local->setParentId(record->getParentId());
+        if (local->getName() != record->getName())
+            local->setName(record->getName());
+        if (record->getModifyTime() > local->getModifyTime())
+            local->setModifyTime(record->getModifyTime());
+        if (local->getUserId() != record->getUserId())
+            local->setUserId(record->getUserId());
     };
-    QList<DraftFolder*> folderEntries;
-    QSet<QString> folderIds;
-    // Matched through an index, not a scan per entry.
+    // Each folder's parent after the cloud's values are taken.
+    struct FolderPlace {
+        QString parentId;
+        DraftFolderModel* local = nullptr;
+        CloudDraftFolder* record = nullptr;
+    };
+    QHash<QString, FolderPlace> places;
     QHash<QString, CloudDraftFolder*> folderById;
-    for (CloudDraftFolder* record : std::as_const(cloudFolders))
+    for (CloudDraftFolder* record : folderRecords)
         if (!folderById.contains(record->getId()))
             folderById.insert(record->getId(), record);
-    for (DraftFolderModel* local : draftFolderList) {
-        if (!local)
-            continue;
+    for (DraftFolderModel* local : std::as_const(topFolders)) {
         CloudDraftFolder* match = folderById.value(local->getId());
         if (match)
             takeCloudValues(local, match);
-        auto* entry = new DraftFolder(local, match, pair);
-        folderEntries.append(entry);
-        folderIds.insert(entry->getId());
+        places.insert(local->getId(), FolderPlace{local->getParentId(), local, match});
     }
-    for (CloudDraftFolder* record : std::as_const(cloudFolders)) {
-        if (folderIds.contains(record->getId()))
+    for (CloudDraftFolder* record : std::as_const(folderById)) {
+        if (places.contains(record->getId()))
             continue;
-        DraftFolderModel* local = record->getId().isEmpty() ? nullptr : store->getFolderById(record->getId());
-        auto* entry = new DraftFolder(nullptr, record, pair);
-        if (local) {
-            local->setParent(entry);
+        DraftFolderModel* local = record->getId().isEmpty() ? nullptr : localFolders.value(record->getId());
+        if (local)
             takeCloudValues(local, record);
-            entry->setDraftFolderModel(local);
-        }
-        folderEntries.append(entry);
-        folderIds.insert(entry->getId());
+        const QString parentId = local && !local->getParentId().isEmpty() ? local->getParentId() : record->getParentId();
+        places.insert(record->getId(), FolderPlace{parentId, local, record});
     }
 
-    QList<Draft*> draftEntries;
-    QSet<QString> draftIds;
-    QHash<QString, CloudDraft*> draftById;
-    for (CloudDraft* record : std::as_const(cloudDrafts))
-        if (!draftById.contains(record->getDraftId()))
-            draftById.insert(record->getDraftId(), record);
-    for (DraftModel* local : draftList) {
-        if (!local)
-            continue;
-        CloudDraft* match = draftById.value(local->getId());
-        if (match && match->getRemoteDraftId() != 0) {
-            local->setParentFolderId(match->getParentId());
-            local->setName(match->getTitle());
-        }
-        auto* entry = new Draft(local, match, pair);
-        draftEntries.append(entry);
-        draftIds.insert(entry->getId());
-    }
-    for (CloudDraft* record : std::as_const(cloudDrafts)) {
-        if (draftIds.contains(record->getDraftId()))
-            continue;
-        auto* entry = new Draft(nullptr, record, pair);
-        if (DraftModel* local = store->getDraftById(record->getDraftId())) {
-            local->setParent(entry);
-            if (record->getRemoteDraftId() != 0)
-                local->setParentFolderId(record->getParentId());
-            entry->setLocalDraft(local);
-        }
-        draftEntries.append(entry);
-        draftIds.insert(entry->getId());
-    }
-
-    // Place folders whose parent is the top level or already placed, pass by
-    // pass; what is left has a missing parent or sits in a cycle.
-    QMap<QString, DraftFolder*> placed;
-    QList<DraftFolder*> pending = folderEntries;
-    while (!pending.isEmpty()) {
-        const QMap<QString, DraftFolder*> before = placed;
-        QList<DraftFolder*> selected;
-        for (DraftFolder* entry : std::as_const(pending)) {
-            const QString parentId = entry->getParentId();
-            if (parentId.isEmpty() || parentId == kCdimlRootId || before.contains(parentId))
-                selected.append(entry);
-        }
-        if (selected.isEmpty())
-            break;
-        for (DraftFolder* entry : std::as_const(selected)) {
-            placed.insert(entry->getId(), entry);
-            pending.removeOne(entry);
-        }
-    }
+    // A folder is placed when its parents lead to the top level; what is
+    // left has a missing parent or sits in a cycle, and goes to the top.
+    QHash<QString, bool> placed;
+    std::function<bool(const QString&, int)> reachesTop = [&](const QString& id, int depth) {
+        const auto known = placed.constFind(id);
+        if (known != placed.constEnd())
+            return known.value();
+        const auto place = places.constFind(id);
+        placed.insert(id, false);
+        const bool ok = place != places.constEnd() && depth < 256
+                        && (atTop(place->parentId) || reachesTop(place->parentId, depth + 1));
+        placed.insert(id, ok);
+        return ok;
+    };
     QList<CloudDraftFolder*> movedFolders;
     QSet<QString> existingFolders;
-    for (DraftFolder* entry : std::as_const(pending)) {
-        entry->setParentId(QString());
-        existingFolders.insert(entry->getId());
-        if (CloudDraftFolder* record = entry->getCloudDraftFolder())
-            movedFolders.append(record);
-    }
-    saveCloudFoldersToLocal(movedFolders);
-    folderEntries = pending + placed.values();
-    for (auto it = placed.cbegin(); it != placed.cend(); ++it)
+    for (auto it = places.begin(); it != places.end(); ++it) {
         existingFolders.insert(it.key());
-
-    // A draft whose folder is gone goes to the top level on the cloud side;
-    // one in a folder just moved to the top stays in it. The records are
-    // written together, not one by one.
-    QList<CloudDraft*> movedDrafts;
-    for (Draft* entry : std::as_const(draftEntries)) {
-        const QString parentId = entry->getParentFolderId();
-        if (parentId.isEmpty() || existingFolders.contains(parentId))
+        if (reachesTop(it.key(), 0))
             continue;
-        entry->setParentFolderId(QString());
-        if (CloudDraft* record = entry->getCloudDraft())
-            movedDrafts.append(record);
+        if (it->local)
+            it->local->setParentId(QString());
+        if (it->record) {
+            it->record->setParentId(QString());
+            movedFolders.append(it->record);
+        }
     }
-    saveCloudDraftsToLocal(movedDrafts);
+    for (auto it = localFolders.cbegin(); it != localFolders.cend(); ++it)
+        existingFolders.insert(it.key());
+    saveCloudFoldersToLocal(movedFolders);
 
-    CustomPair* result = finishMerge(pair, folderEntries, draftEntries, wanted);
-    for (Draft* entry : result->getDraftList())
-        qDebug() << m_logTag << "合并后的最终结果 " << entry << " local=" << entry->getLocalDraft()
-                 << " cloud=" << entry->getCloudDraft();
-    return result;
+    // Uploaded drafts take the cloud's folder here, and at the top level its
+    // title. A draft whose folder is gone goes to the top level on the cloud
+    // side; one in a folder just moved to the top stays in it. The records
+    // are written together, not one by one.
+    QList<CloudDraftFields> movedDrafts;
+    QSet<QString> seenDrafts;
+    for (CloudDraftFields& record : draftRecords) {
+        if (seenDrafts.contains(record.draftId))
+            continue;
+        seenDrafts.insert(record.draftId);
+        DraftModel* local = localDrafts.value(record.draftId);
+        if (local && record.remoteDraftId != 0) {
+            if (local->getParentFolderId() != record.parentId)
+                local->setParentFolderId(record.parentId);
+            if (topDrafts.contains(record.draftId) && local->getName() != record.title)
+                local->setName(record.title);
+        }
+        const QString parentId = local && !local->getParentFolderId().isEmpty() ? local->getParentFolderId()
+                                                                                 : record.parentId;
+        if (parentId.isEmpty() || existingFolders.contains(parentId) || record.parentId.isEmpty())
+            continue;
+        record.parentId.clear();
+        movedDrafts.append(record);
+    }
+    if (!movedDrafts.isEmpty())
+        daos->getCloudDraftDao()->insertOrUpdateCloudDraftFields(movedDrafts);
+    if (!movedFolders.isEmpty() || !movedDrafts.isEmpty())
+        initCloudDataCacheLiveData();
+    qDeleteAll(folderRecords);
+    for (QObject* model : std::as_const(made))
+        model->deleteLater();
 }
 
 CustomPair* CloudDraftImplManager::finishMerge(CustomPair* pair, const QList<DraftFolder*>& folderEntries,
@@ -1009,12 +1029,10 @@ void CloudDraftImplManager::refreshDraftAndFolderList()
 
 void CloudDraftImplManager::saveCloudDraftsToLocal(const QList<CloudDraft*>& list)
 {
-    qDebug() << m_logTag << "saveCloudDraftsToLocal enter, count=" << list.size() << "thread="
-             << QThread::currentThread();
     if (list.isEmpty())
         return;
-    const bool written = CloudDraftDaoManager::instance()->getCloudDraftDao()->insertOrUpdateCloudDrafts(list);
-    qDebug() << m_logTag << "saveCloudDraftsToLocal insertOrUpdateCloudDrafts result=" << (written ? 1 : 0);
+    if (!CloudDraftDaoManager::instance()->getCloudDraftDao()->insertOrUpdateCloudDrafts(list))
+        qWarning().noquote() << m_logTag << "saveCloudDraftsToLocal: the records were not written:" << list.size();
     initCloudDataCacheLiveData();
 }
 

@@ -44,38 +44,33 @@ QVariantList CloudDraftImplManager::getFolderTree(int maxDepth)
 {
     QVariantList rows;
     DraftManager* store = DraftManager::instance();
+    const int userId = CommonParams::instance()->getUserId();
+    const bool signedIn = userId != -1;
+    // After the server's lists changed the full merge runs first, unless
+    // the list worker ran it already.
+    if (signedIn && m_needHandleConflict)
+        mergeCloudIntoLocal();
     std::unique_ptr<DraftFolderModel> root(store->getRootFolder());
     if (!root || !root->getInternalFolder())
         return rows;
-    const int userId = CommonParams::instance()->getUserId();
-    const bool signedIn = userId != -1;
-    // The entries, records and draft models the merges make here go with it.
+    // The entries, records and draft models made here go with it.
     QObject scratch;
     QList<CloudDraftFolder*> records;
+    if (signedIn) {
+        records = CloudDraftDaoManager::instance()->getCloudDraftFolderDao()->getCloudDraftFolderList(userId);
+        for (CloudDraftFolder* record : std::as_const(records))
+            record->setParent(&scratch);
+    }
     QSet<QString> listed{root->getId(), QString()};
 
     // The folders of one folder, by name; the local models not listed are freed.
     auto levelOf = [&](DraftFolderModel* local, const QString& folderId) {
         const QList<DraftFolderModel*> subs = local ? local->getSubFolders() : QList<DraftFolderModel*>();
-        QList<DraftFolder*> entries;
-        if (signedIn && folderId.isEmpty()) {
-            // The merge the draft lists make: a full merge the server's
-            // lists asked for runs here, before anything below is read.
-            const QList<DraftModel*> drafts = local->getSubDrafts();
-            CustomPair* pair = mergeLocalAndCloud(subs, drafts, {}, {}, QString());
-            pair->setParent(&scratch);
-            entries = pair->getDraftFolderList();
-            qDeleteAll(drafts);
-            records = CloudDraftDaoManager::instance()->getCloudDraftFolderDao()->getCloudDraftFolderList(userId);
-            for (CloudDraftFolder* record : std::as_const(records))
-                record->setParent(&scratch);
-        } else {
-            QList<CloudDraftFolder*> ofFolder;
-            for (CloudDraftFolder* record : std::as_const(records))
-                if (record->getParentId() == folderId)
-                    ofFolder.append(record);
-            entries = pairFolders(subs, ofFolder, &scratch);
-        }
+        QList<CloudDraftFolder*> ofFolder;
+        for (CloudDraftFolder* record : std::as_const(records))
+            if (record->getParentId() == folderId)
+                ofFolder.append(record);
+        const QList<DraftFolder*> entries = pairFolders(subs, ofFolder, &scratch);
         QList<TreeFolder> level;
         for (DraftFolder* entry : std::as_const(entries)) {
             const QString id = entry->getId();

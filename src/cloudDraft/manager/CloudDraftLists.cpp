@@ -193,6 +193,34 @@ QList<Draft*> CloudDraftLists::beginDrafts(const QString& folderId, int count)
     return entries;
 }
 
+QList<CloudDraftLists::FolderRow> CloudDraftLists::folderRows(const QString& folderId) const
+{
+    QMutexLocker locker(&m_mutex);
+    QList<FolderRow> rows;
+    rows.reserve(m_drafts.size());
+    const QString key = listsFolderKey(folderId);
+    for (const auto& draft : std::as_const(m_drafts)) {
+        const CloudDraft* record = draft.data();
+        if (record && listsFolderKey(record->getParentId()) == key)
+            rows.append(FolderRow{record->getDraftId(), record->getTitle(), record->getModifyTime()});
+    }
+    return rows;
+}
+
+Draft* CloudDraftLists::cloudOnlyEntry(const QString& draftId)
+{
+    QMutexLocker locker(&m_mutex);
+    CloudDraft* record = m_draftIndex.value(draftId).data();
+    if (!record || record->getDraftId() != draftId)
+        return nullptr;
+    Draft* entry = entryFor(draftId);
+    if (entry->getLocalDraft())
+        entry->setLocalDraft(nullptr);
+    if (entry->getCloudDraft() != record)
+        entry->setCloudDraft(record);
+    return entry;
+}
+
 int CloudDraftLists::pureCloudFolderCount(const QString& folderId)
 {
     QMutexLocker locker(&m_mutex);

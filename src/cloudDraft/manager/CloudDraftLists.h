@@ -116,6 +116,17 @@ public:
     // have no local draft among them, newest first; at most count (all
     // when count is negative).
     QList<Draft*> beginDrafts(const QString& folderId, int count);
+    // The cloud drafts of the folder as plain values, for a worker to sort:
+    // draft id, title and change time (ms).
+    struct FolderRow {
+        QString draftId;
+        QString title;
+        qint64 modifyTime = 0;
+    };
+    QList<FolderRow> folderRows(const QString& folderId) const;
+    // The list entry of a cloud draft with no local draft beside it, null
+    // when the lists hold no such record.
+    Draft* cloudOnlyEntry(const QString& draftId);
     int pureCloudFolderCount(const QString& folderId);
     int pureCloudDraftCount(const QString& folderId);
 

@@ -549,7 +549,11 @@ void DraftCloudFileTaskManager::processDraftDownloadState(const QString& path, b
             message = why;
         }
     }
-    const bool allowed = !ok && retryAllowed(path);
+    // An answer that cannot change is not asked for again: the store refused
+    // the object, or it is larger than its record.
+    const bool lasting = message.startsWith(QLatin1String("AccessDenied-"))
+                         || message.startsWith(QLatin1String("ObjectTooLarge-"));
+    const bool allowed = !ok && !lasting && retryAllowed(path);
     OssManager* retryClient = allowed ? makeRetryClient() : nullptr;
     const bool retrying = retryClient != nullptr;
 

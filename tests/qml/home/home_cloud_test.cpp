@@ -15,10 +15,16 @@
 #include "cloudDraft/model/CloudDraftFile.h"
 #include "helper/SettingsHelper.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -29,6 +35,98 @@ int freshUser()
     return 100000 + int(QRandomGenerator::global()->bounded(800000));
 }
 constexpr int kSyncMs = 120000;
+
+// Measures how long the GUI thread keeps a queued call waiting: a thread of
+// its own posts one call at a time and posts the next once it ran, so the
+// longest wait is the longest time the GUI thread did not turn its loop.
+class GuiPinger {
+public:
+    GuiPinger()
+        : m_thread([this] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              while (!m_stop) {
+                  m_answered = false;
+                  QElapsedTimer sent;
+                  sent.start();
+                  m_pending = sent;
+                  QMetaObject::invokeMethod(
+                      &m_target,
+                      [this, sent] {
+                          std::lock_guard<std::mutex> answered(m_mutex);
+                          m_longestNs = std::max<qint64>(m_longestNs, sent.nsecsElapsed());
+                          m_answered = true;
+                          m_changed.notify_all();
+                      },
+                      Qt::QueuedConnection);
+                  m_changed.wait(lock, [this] { return m_answered || m_stop; });
+              }
+          })
+    {
+    }
+    ~GuiPinger() { stop(); }
+
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_stop && !m_answered && m_pending.isValid())
+                m_longestNs = std::max(m_longestNs, m_pending.nsecsElapsed());
+            m_stop = true;
+            m_changed.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+        // A call still queued runs against a live target and is dropped.
+        QCoreApplication::removePostedEvents(&m_target);
+    }
+
+    // A call still waiting counts with the time it waited so far.
+    double longestMs()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const qint64 waiting = m_answered || m_stop || !m_pending.isValid() ? 0 : m_pending.nsecsElapsed();
+        return std::max(m_longestNs, waiting) / 1e6;
+    }
+
+private:
+    QObject m_target;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stop = false;
+    bool m_answered = false;
+    qint64 m_longestNs = 0;
+    QElapsedTimer m_pending;
+    std::thread m_thread;
+};
+
+// The list answer of a cloud of that many drafts, each titled with the
+// answer's version, all at the top level.
+QJsonObject largeListAnswer(int userId, int drafts, int version)
+{
+    QJsonArray list;
+    for (int i = 0; i < drafts; ++i)
+        list.append(QJsonObject{{QStringLiteral("id"), 500000 + i},
+                                {QStringLiteral("draftId"), 500000 + i},
+                                {QStringLiteral("localDraftId"), QStringLiteral("large-%1").arg(i)},
+                                {QStringLiteral("draftName"), QStringLiteral("v%1 draft %2").arg(version).arg(i)},
+                                {QStringLiteral("version"), version},
+                                {QStringLiteral("parentId"), 0},
+                                {QStringLiteral("width"), 640},
+                                {QStringLiteral("height"), 480},
+                                {QStringLiteral("fileSize"), 4096},
+                                {QStringLiteral("fileCount"), 2},
+                                {QStringLiteral("updateTime"), 1700000000000LL + i}});
+    const QJsonObject info{{QStringLiteral("userId"), userId},
+                           {QStringLiteral("folderVersion"), 1},
+                           {QStringLiteral("draftListVersion"), version},
+                           {QStringLiteral("maxSize"), 1073741824.0},
+                           {QStringLiteral("freeSize"), 1073741824.0}};
+    return QJsonObject{{QStringLiteral("status"), 1},
+                       {QStringLiteral("msg"), QString()},
+                       {QStringLiteral("data"), QJsonObject{{QStringLiteral("info"), info},
+                                                            {QStringLiteral("folders"), QJsonArray{}},
+                                                            {QStringLiteral("draftList"), list}}}};
+}
 
 class HomeCloudTest : public HomeScreenTest {
 protected:
@@ -601,7 +699,7 @@ TEST_F(HomeCloudTest, FolderAndDraftEditsReachTheCloud)
         << why();
     EXPECT_EQ(serverFolder(archiveId).value(QStringLiteral("folderName")).toString(), QStringLiteral("Archive"));
     // The draft shows once, in its new folder, and is still synced there.
-    EXPECT_EQ(coverCount(), 0) << why();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return coverCount() == 0; }, kWaitMs)) << why();
     click(QStringLiteral("folderEntry_%1").arg(folderRow(QStringLiteral("Archive"))));
     ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1 && badgeText(0) == QStringLiteral("Synced"); }, kWaitMs))
         << why();
@@ -704,7 +802,7 @@ TEST_F(HomeCloudTest, AnotherDevicesFolderTreeShowsInTheFolderColumn)
     click(QStringLiteral("folderEntry_%1").arg(folderRow(QStringLiteral("Trips"))));
     ASSERT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("folderTitle"))->property("text").toString() == QStringLiteral("Trips"); },
                                 kWaitMs));
-    EXPECT_EQ(coverCount(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return coverCount() == 0; }, kWaitMs));
 
     signOut();
     ASSERT_TRUE(QTest::qWaitFor([&] { return folderRow(QStringLiteral("Trips")) < 0; }, kWaitMs)) << why();
@@ -807,7 +905,8 @@ TEST_F(HomeCloudTest, CloudOnlyDraftOfAnotherDevicesFolderOpensIntoThatFolder)
 
     fetchLists();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownAsCloudOnly(QStringLiteral("Alps")); }, kWaitMs)) << why();
-    EXPECT_EQ(coverCount(), 0) << "the draft is no longer at the top";
+    // The covers are read on a worker: they follow the folder tree.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return coverCount() == 0; }, kWaitMs)) << "the draft is no longer at the top";
     click(QStringLiteral("folderEntry_%1").arg(folderRow(QStringLiteral("Alps"))));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return coverCount() == 1 && coverName(0) == QStringLiteral("Peak") && badgeText(0) == QStringLiteral("Cloud"); },
@@ -842,6 +941,108 @@ TEST_F(HomeCloudTest, CloudOnlyDraftOfAnotherDevicesFolderOpensIntoThatFolder)
         << why();
     EXPECT_EQ(folderDepth(QStringLiteral("Alps")), 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1 && badgeText(0) == QStringLiteral("Synced"); }, kWaitMs))
+        << why();
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// A cloud of 32,000 drafts is listed and, after another device renamed
+// them all, listed again when the draft page is shown again: the home shows
+// each list while its GUI thread keeps answering, never held for longer
+// than a person notices.
+TEST_F(HomeCloudTest, ALargeCloudListMergesAndShowsWhileTheHomeKeepsAnswering)
+{
+    constexpr int kDrafts = 32000;
+    // Well above the few tens of milliseconds the home takes, far below the
+    // seconds a merge on the GUI thread took.
+    constexpr double kLongestStallMs = 1000;
+    // Made before the watch begins: it runs on the GUI thread.
+    const QJsonObject renamed = largeListAnswer(m_user, kDrafts, 3);
+    ASSERT_TRUE(m_api.script({{"path", "/api/draft/info"}, {"json", largeListAnswer(m_user, kDrafts, 2)}}));
+    returnHome();
+    const auto shows = [&](int version) {
+        return coverCount() == kDrafts && coverName(0).startsWith(QStringLiteral("v%1 draft").arg(version))
+            && badgeText(0) == QStringLiteral("Cloud");
+    };
+    GuiPinger pinger;
+    signIn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(2); }, kSyncMs)) << why();
+    const double firstStall = pinger.longestMs();
+    RecordProperty("firstListStallMs", QString::number(firstStall, 'f', 1).toStdString());
+    saveShot(QStringLiteral("cloud-large-list.png"));
+
+    ASSERT_TRUE(m_api.script({{"path", "/api/draft/info"}, {"json", renamed}}));
+    const int asked = m_api.requests(QStringLiteral("/api/draft/info")).size();
+    orv::test::callQml(m_home, "shownAgain");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(3); }, kSyncMs)) << why();
+    pinger.stop();
+    RecordProperty("longestStallMs", QString::number(pinger.longestMs(), 'f', 1).toStdString());
+    EXPECT_GT(m_api.requests(QStringLiteral("/api/draft/info")).size(), asked);
+    EXPECT_LT(firstStall, kLongestStallMs);
+    EXPECT_LT(pinger.longestMs(), kLongestStallMs);
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// With one transfer worker a second download is taken while the first
+// waits for the store, its cover saying that it waits; once the store
+// answers the first, both arrive.
+TEST_F(HomeCloudTest, ASecondDownloadIsTakenWhileOneRunsAndSaysItWaits)
+{
+    SettingsHelper* settings = SettingsHelper::instance();
+    const SettingsHelper::TransferLimits kept = settings->getTransferLimits();
+    SettingsHelper::TransferLimits one = kept;
+    one.transferWorkers = 1;
+    settings->saveTransferLimits(one);
+    struct Restore {
+        SettingsHelper::TransferLimits limits;
+        ~Restore() { SettingsHelper::instance()->saveTransferLimits(limits); }
+    } restore{kept};
+
+    DraftModel* first = newDraft(QStringLiteral("Alder"));
+    DraftModel* second = newDraft(QStringLiteral("Birch"));
+    ASSERT_TRUE(first && second);
+    const QStringList ids{first->getId(), second->getId()};
+    returnHome();
+    signInAndList();
+    uploadAndSettle(first);
+    uploadAndSettle(second);
+    ASSERT_TRUE(store->deleteFromDisk({first, second}, {}));
+    orv::test::callQml(m_home, "refresh");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 2 && coverIndex(QStringLiteral("Alder")) >= 0
+                                             && badgeText(coverIndex(QStringLiteral("Alder"))) == QStringLiteral("Cloud"); },
+                                kWaitMs))
+        << why();
+
+    // The store holds the first file asked for.
+    ASSERT_TRUE(m_oss.store().addFault({{"method", "GET"}, {"hold", true}, {"times", 1}}));
+    fromMenu(coverIndex(QStringLiteral("Alder")), QStringLiteral("cloudMenuDownload"), QStringLiteral("cloudDraftMenu"));
+    ASSERT_TRUE(m_oss.store().waitHeld(1)) << why();
+    fromMenu(coverIndex(QStringLiteral("Birch")), QStringLiteral("cloudMenuDownload"), QStringLiteral("cloudDraftMenu"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return badgeText(coverIndex(QStringLiteral("Birch"))) == QStringLiteral("Queued")
+                && badgeText(coverIndex(QStringLiteral("Alder"))).endsWith(QLatin1Char('%'));
+        },
+        kWaitMs))
+        << coverName(0).toStdString() << ": " << badgeText(0).toStdString() << ", " << coverName(1).toStdString() << ": "
+        << badgeText(1).toStdString() << "; " << why();
+    EXPECT_FALSE(popupOpen(QStringLiteral("messageDialog"))) << messageText().toStdString();
+    saveShot(QStringLiteral("cloud-second-download-waits.png"));
+
+    ASSERT_TRUE(m_oss.store().release(1));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QString& id : ids) {
+                std::unique_ptr<DraftModel> here(store->getDraftById(id));
+                if (!here || !QFile::exists(here->getPath() + QStringLiteral("/info")))
+                    return false;
+            }
+            return true;
+        },
+        kSyncMs))
+        << why();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 2 && badgeText(0) == QStringLiteral("Synced")
+                                             && badgeText(1) == QStringLiteral("Synced"); },
+                                kWaitMs))
         << why();
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
 }

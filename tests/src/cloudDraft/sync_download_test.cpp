@@ -530,6 +530,33 @@ TEST_F(SyncDownloadTest, SyncDownloadCloudOnlyDraftArrivesWhole)
     EXPECT_FALSE(sync()->isLoadingDraftFromCloud(recordFor(id, 1, remoteId)));
 }
 
+// The store refuses the draft's objects (403): an answer that will not
+// change, so each is asked for once and the download ends with the failure.
+TEST_F(SyncDownloadTest, SyncDownloadARefusedObjectIsNotAskedForAgain)
+{
+    DraftModel* other = newDraft(QStringLiteral("template"));
+    ASSERT_NE(other, nullptr);
+    const QString id = QStringLiteral("OrvinaPRO_refused0001");
+    const QMap<QString, QByteArray> files{{QStringLiteral("info"), infoOf(other)},
+                                          {QStringLiteral("layer0"), ftBytes(7000, 51)}};
+    const qint64 remoteId = registerOnServer(id, files);
+    ASSERT_GT(remoteId, 0);
+    CloudDraft* record = cachedRecord(id, remoteId, 1, 0);
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(store().addFault({{QStringLiteral("method"), QStringLiteral("GET")},
+                                  {QStringLiteral("status"), 403},
+                                  {QStringLiteral("code"), QStringLiteral("AccessDenied")},
+                                  {QStringLiteral("message"), QStringLiteral("Access denied.")},
+                                  {QStringLiteral("times"), 0}}));
+    QSignalSpy errors(sync(), &orv::app::CloudDraftImplManager::onLoadError);
+    sync()->loadCloudDraftToLocal(nullptr, record, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, kSyncDownloadWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sync()->isLoadWorkerRunning(); }, kSyncDownloadWaitMs));
+    EXPECT_EQ(requestsOf(QStringLiteral("GET")), int(files.size())) << "each object once";
+    EXPECT_EQ(DraftManager::instance()->getDraftById(id), nullptr);
+    ASSERT_TRUE(store().clearFaults());
+}
+
 // A download whose objects the store holds back holds no other draft's
 // work: meanwhile another draft's upload runs to its end on the sync pool.
 TEST_F(SyncDownloadTest, SyncDownloadASlowDownloadHoldsNoOtherDraftsUpload)

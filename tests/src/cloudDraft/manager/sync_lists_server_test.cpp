@@ -299,14 +299,16 @@ TEST_F(SyncListsServerTest, AFailedOrRefusedReplyLeavesTheRecordsAndOnlyOneReque
     EXPECT_EQ(draftColumn(QStringLiteral("ld-1"), QStringLiteral("title")), QStringLiteral("one"));
 
     // Signed out the request goes with user -1; the refusal (not status 1)
-    // changes nothing and announces the (empty) local lists.
+    // changes nothing, announces the (empty) local lists and reaches the
+    // caller as an error, so that it need not read the answer again.
     UserHelper::instance()->setIsLogin(false);
     Fetch signedOut;
     const std::optional<Announced> announced = fetch(signedOut);
     ASSERT_TRUE(announced.has_value());
     EXPECT_TRUE(announced->drafts.isEmpty());
     EXPECT_TRUE(announced->folders.isEmpty());
-    EXPECT_EQ(signedOut.succeeded.count(), 1);
+    EXPECT_EQ(signedOut.succeeded.count(), 0);
+    EXPECT_EQ(signedOut.failed.count(), 1);
     EXPECT_EQ(api.requests(kSyncListsInfoPath).last().queryValue(QStringLiteral("userId")), QStringLiteral("-1"));
     UserHelper::instance()->setIsLogin(true);
     EXPECT_EQ(draftColumn(QStringLiteral("ld-1"), QStringLiteral("title")), QStringLiteral("one"));
@@ -356,6 +358,18 @@ TEST_F(SyncListsServerTest, AMalformedListAnswerChangesNothingAndIsReported)
     dotDraft.insert(QStringLiteral("localDraftId"), QStringLiteral("."));
     QJsonObject noLocalFolder = goodFolder;
     noLocalFolder.remove(QStringLiteral("localFolderId"));
+    QJsonObject ownParent = goodFolder;
+    ownParent.insert(QStringLiteral("localParentFolderId"), QStringLiteral("lf-a"));
+    QJsonObject serverLoopA = goodFolder;
+    serverLoopA.insert(QStringLiteral("parentId"), 4322);
+    const QJsonObject serverLoopB{{QStringLiteral("id"), 4322}, {QStringLiteral("localFolderId"), QStringLiteral("lf-b")},
+                                  {QStringLiteral("folderName"), QStringLiteral("b")}, {QStringLiteral("parentId"), 4321}};
+    QJsonObject localLoopA = goodFolder;
+    localLoopA.insert(QStringLiteral("localParentFolderId"), QStringLiteral("lf-c"));
+    const QJsonObject localLoopB{{QStringLiteral("id"), 4322}, {QStringLiteral("localFolderId"), QStringLiteral("lf-b")},
+                                 {QStringLiteral("localParentFolderId"), QStringLiteral("lf-a")}};
+    const QJsonObject localLoopC{{QStringLiteral("id"), 4323}, {QStringLiteral("localFolderId"), QStringLiteral("lf-c")},
+                                 {QStringLiteral("localParentFolderId"), QStringLiteral("lf-b")}};
     QJsonObject badVersion = info;
     badVersion.insert(QStringLiteral("draftListVersion"), QStringLiteral("nine"));
     struct Case {
@@ -375,6 +389,10 @@ TEST_F(SyncListsServerTest, AMalformedListAnswerChangesNothingAndIsReported)
                      {QStringLiteral("folders"), QJsonArray{goodFolder}},
                      {QStringLiteral("draftList"), QJsonArray{goodDraft}}}},
         {"one draft twice", data(QJsonArray{goodFolder}, QJsonArray{goodDraft, goodDraft})},
+        {"a folder that is its own parent", data(QJsonArray{ownParent}, QJsonArray{goodDraft})},
+        {"two folders each the other's parent", data(QJsonArray{serverLoopA, serverLoopB}, QJsonArray{goodDraft})},
+        {"three folders in a cycle of local parents",
+         data(QJsonArray{localLoopA, localLoopB, localLoopC}, QJsonArray{goodDraft})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -386,7 +404,8 @@ TEST_F(SyncListsServerTest, AMalformedListAnswerChangesNothingAndIsReported)
         QSignalSpy problems(sync(), &CloudDraftImplManager::syncProblem);
         Fetch f;
         EXPECT_FALSE(fetch(f).has_value());
-        EXPECT_EQ(f.failed.count(), 1);
+        ASSERT_EQ(f.failed.count(), 1);
+        EXPECT_EQ(f.failed.first().at(1).toString(), QStringLiteral("云端草稿列表的回复无法读取，本地记录未改动"));
         EXPECT_EQ(f.succeeded.count(), 0);
         EXPECT_EQ(problems.count(), 1);
         EXPECT_EQ(cli(QStringLiteral("SELECT group_concat(draftId) FROM cloud_draft;")), QStringLiteral("ld-a"));

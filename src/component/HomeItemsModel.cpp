@@ -1,0 +1,227 @@
+#include "component/HomeItemsModel.h"
+
+#include "cloudDraft/manager/CloudDraftImplManager.h"
+#include "cloudDraft/manager/CloudDraftLists.h"
+#include "cloudDraft/model/Draft.h"
+#include "component/DraftFolderModel.h"
+#include "component/DraftModel.h"
+#include "helper/UserHelper.h"
+#include "manager/DraftStoreManager.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <memory>
+
+namespace orv::app {
+namespace {
+
+const QString kItemsRootId = QStringLiteral("__root__");
+
+HomeItemsModel::Row localRow(DraftModel* draft, bool recycleBin)
+{
+    HomeItemsModel::Row row;
+    row.id = draft->getId();
+    row.name = draft->getName();
+    row.when = recycleBin ? draft->getRecycleTime() : draft->getCreateTime();
+    row.object = draft;
+    return row;
+}
+
+} // namespace
+
+HomeItemsModel::HomeItemsModel(QObject* parent) : QAbstractListModel(parent)
+{
+    m_pool.setMaxThreadCount(1);
+}
+
+HomeItemsModel::~HomeItemsModel()
+{
+    *m_alive = false;
+    m_pool.waitForDone();
+}
+
+int HomeItemsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant HomeItemsModel::data(const QModelIndex& index, int role) const
+{
+    if (role != ItemRole || !index.isValid() || index.row() >= m_rows.size())
+        return {};
+    return QVariant::fromValue(get(index.row()));
+}
+
+QHash<int, QByteArray> HomeItemsModel::roleNames() const
+{
+    return {{ItemRole, QByteArrayLiteral("modelData")}};
+}
+
+QObject* HomeItemsModel::get(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return nullptr;
+    const Row& r = m_rows.at(row);
+    if (!r.cloudOnly)
+        return r.object.data();
+    CloudDraftLists* lists = CloudDraftImplManager::instance()->lists();
+    return lists ? lists->cloudOnlyEntry(r.id) : nullptr;
+}
+
+QStringList HomeItemsModel::ids() const
+{
+    QStringList out;
+    out.reserve(m_rows.size());
+    for (const Row& r : m_rows)
+        out.append(r.id);
+    return out;
+}
+
+bool HomeItemsModel::contains(const QString& id) const
+{
+    return m_index.contains(id);
+}
+
+QVariantList HomeItemsModel::itemsOf(const QStringList& ids) const
+{
+    QList<int> rows;
+    for (const QString& id : ids) {
+        const auto found = m_index.constFind(id);
+        if (found != m_index.constEnd())
+            rows.append(found.value());
+    }
+    std::sort(rows.begin(), rows.end());
+    QVariantList out;
+    for (int row : std::as_const(rows))
+        if (QObject* object = get(row))
+            out.append(QVariant::fromValue(object));
+    return out;
+}
+
+void HomeItemsModel::sortRows(QList<Row>& rows, int sortMode)
+{
+    const auto byName = [](const Row& a, const Row& b) { return QString::localeAwareCompare(a.name, b.name); };
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        if (a.folder != b.folder)
+            return a.folder;
+        if (sortMode == ByName)
+            return byName(a, b) < 0;
+        if (a.when != b.when)
+            return a.when > b.when;
+        return byName(a, b) < 0;
+    });
+}
+
+void HomeItemsModel::load(const QString& folderId, bool recycleBin, int sortMode)
+{
+    ++m_ticket;
+    m_asked = Asked{folderId, recycleBin, sortMode};
+    // The loads asked for in one turn of the event loop (a list's end
+    // refreshes the folders, the items and the badges) read once.
+    if (m_loadQueued)
+        return;
+    m_loadQueued = true;
+    QMetaObject::invokeMethod(this, &HomeItemsModel::startLoad, Qt::QueuedConnection);
+}
+
+void HomeItemsModel::startLoad()
+{
+    m_loadQueued = false;
+    const quint64 ticket = m_ticket;
+    const QString folderId = m_asked.folderId;
+    const bool recycleBin = m_asked.recycleBin;
+    const int sortMode = m_asked.sortMode;
+    DraftManager* store = DraftManager::instance();
+    // The local side: few objects, read here where they live.
+    QList<Row> rows;
+    if (recycleBin) {
+        std::unique_ptr<DraftFolderModel> bin(store->getRecyclebinRoot());
+        if (bin && bin->getInternalFolder()) {
+            for (DraftFolderModel* folder : bin->getSubFolders()) {
+                Row row;
+                row.id = folder->getId();
+                row.name = folder->getName();
+                row.when = folder->getRecycleTime();
+                row.folder = true;
+                row.object = folder;
+                rows.append(row);
+            }
+            for (DraftModel* draft : bin->getSubDrafts())
+                rows.append(localRow(draft, true));
+        }
+    } else {
+        const QString key = folderId.isEmpty() ? kItemsRootId : folderId;
+        std::unique_ptr<DraftFolderModel> folder(store->getFolderById(key));
+        if ((!folder || !folder->getInternalFolder()) && key == kItemsRootId)
+            folder.reset(store->getRootFolder());
+        if (folder && folder->getInternalFolder())
+            for (DraftModel* draft : folder->getSubDrafts())
+                rows.append(localRow(draft, false));
+    }
+    // The cloud side as plain values; the entries are made when shown.
+    QList<CloudDraftLists::FolderRow> cloudRows;
+    CloudDraftLists* lists = CloudDraftImplManager::instance()->lists();
+    if (!recycleBin && lists && UserHelper::instance()->isLogin())
+        cloudRows = lists->folderRows(folderId);
+
+    std::weak_ptr<bool> alive = m_alive;
+    QPointer<HomeItemsModel> self(this);
+    m_pool.start([self, alive, ticket, rows = std::move(rows), cloudRows = std::move(cloudRows), sortMode]() mutable {
+        QSet<QString> local;
+        for (const Row& row : std::as_const(rows))
+            local.insert(row.id);
+        rows.reserve(rows.size() + cloudRows.size());
+        for (const CloudDraftLists::FolderRow& cloud : std::as_const(cloudRows)) {
+            if (local.contains(cloud.draftId))
+                continue;
+            local.insert(cloud.draftId);
+            Row row;
+            row.id = cloud.draftId;
+            row.name = cloud.title;
+            row.when = qMax<qint64>(0, cloud.modifyTime);
+            row.cloudOnly = true;
+            rows.append(row);
+        }
+        sortRows(rows, sortMode);
+        QHash<QString, int> index;
+        index.reserve(rows.size());
+        for (int i = 0; i < rows.size(); ++i)
+            index.insert(rows.at(i).id, i);
+        const auto live = alive.lock();
+        if (!live || !*live)
+            return;
+        // The model outlives this job: its end waits for the pool.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, ticket, rows = std::move(rows), index = std::move(index)]() mutable {
+                if (self)
+                    self->take(ticket, std::move(rows), std::move(index));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void HomeItemsModel::take(quint64 ticket, QList<Row> rows, QHash<QString, int> index)
+{
+    // A later load is under way: its rows come next.
+    if (ticket != m_ticket)
+        return;
+    const bool countMoved = rows.size() != m_rows.size();
+    beginResetModel();
+    std::swap(m_rows, rows);
+    std::swap(m_index, index);
+    endResetModel();
+    // The rows shown before are freed on the worker.
+    m_pool.start([old = std::move(rows), oldIndex = std::move(index)] {});
+    if (countMoved)
+        emit countChanged();
+    emit loaded();
+}
+
+void HomeItemsModel::waitForLoad()
+{
+    m_pool.waitForDone();
+}
+
+} // namespace orv::app
