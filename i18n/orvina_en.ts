@@ -1022,7 +1022,7 @@
 <context>
     <name>CloudBadge</name>
     <message>
-        <location filename="../qml/home/cloud/CloudBadge.qml" line="+26"/>
+        <location filename="../qml/home/cloud/CloudBadge.qml" line="+27"/>
         <source>Synced</source>
         <translation>Synced</translation>
     </message>
@@ -1035,6 +1035,11 @@
         <location line="+1"/>
         <source>Waiting</source>
         <translation>Waiting</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Queued</source>
+        <translation>Queued</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1368,7 +1373,12 @@
 <context>
     <name>CloudSync</name>
     <message>
-        <location filename="../qml/home/cloud/CloudSync.qml" line="+76"/>
+        <location filename="../qml/home/cloud/CloudSync.qml" line="+73"/>
+        <source>Waiting for another download to finish</source>
+        <translation>Waiting for another download to finish</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Downloading… %1%</source>
         <translation>Downloading… %1%</translation>
     </message>
@@ -1423,9 +1433,8 @@
         <translation>“%1” has not reached the cloud yet, so there is nothing to download.</translation>
     </message>
     <message>
-        <location line="+4"/>
         <source>Another draft is being downloaded. Try again when it is done.</source>
-        <translation>Another draft is being downloaded. Try again when it is done.</translation>
+        <translation type="vanished">Another draft is being downloaded. Try again when it is done.</translation>
     </message>
     <message>
         <location line="+214"/>
@@ -1453,12 +1462,11 @@
         <translation>“%1” was changed on another device as well. The cloud&apos;s version takes its place here; your version is kept as a copy named “%1-副本”.</translation>
     </message>
     <message>
-        <location line="+13"/>
         <source>an answer that could not be read</source>
-        <translation>an answer that could not be read</translation>
+        <translation type="vanished">an answer that could not be read</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+37"/>
         <source>Your cloud space is full. Delete drafts from the cloud or switch their sync off to make room.</source>
         <translation>Your cloud space is full. Delete drafts from the cloud or switch their sync off to make room.</translation>
     </message>
@@ -4133,14 +4141,14 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>HomeScreen</name>
     <message>
-        <location filename="../qml/home/HomeScreen.qml" line="+57"/>
+        <location filename="../qml/home/HomeScreen.qml" line="+55"/>
         <source>Recycle bin</source>
         <translation>Recycle bin</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+38"/>
-        <location line="+105"/>
+        <location line="+91"/>
         <source>Drafts</source>
         <translation>Drafts</translation>
     </message>
@@ -5516,7 +5524,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>The draft&apos;s data is in conflict. Please close the draft and look at it again.</translation>
     </message>
     <message>
-        <location filename="../src/cloudDraft/manager/CloudDraftImplManagerDownload.cpp" line="+36"/>
+        <location filename="../src/cloudDraft/manager/CloudDraftImplManagerDownload.cpp" line="+37"/>
         <source>处理冲突失败</source>
         <translation>The conflict could not be resolved</translation>
     </message>
@@ -5551,7 +5559,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>The deletion could not be saved. Please try again</translation>
     </message>
     <message>
-        <location filename="../src/cloudDraft/manager/CloudDraftImplManagerLists.cpp" line="+43"/>
+        <location filename="../src/cloudDraft/manager/CloudDraftImplManagerLists.cpp" line="+45"/>
         <source>云端草稿列表的回复无法读取，本地记录未改动</source>
         <translation>The cloud&apos;s list of drafts could not be read; the local records were left unchanged</translation>
     </message>

@@ -1021,7 +1021,7 @@
 <context>
     <name>CloudBadge</name>
     <message>
-        <location filename="../qml/home/cloud/CloudBadge.qml" line="+26" />
+        <location filename="../qml/home/cloud/CloudBadge.qml" line="+27" />
         <source>Synced</source>
         <translation>已同步</translation>
     </message>
@@ -1034,6 +1034,11 @@
         <location line="+1" />
         <source>Waiting</source>
         <translation>等待中</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Queued</source>
+        <translation>排队中</translation>
     </message>
     <message>
         <location line="+1" />
@@ -1367,7 +1372,12 @@
 <context>
     <name>CloudSync</name>
     <message>
-        <location filename="../qml/home/cloud/CloudSync.qml" line="+76" />
+        <location filename="../qml/home/cloud/CloudSync.qml" line="+73" />
+        <source>Waiting for another download to finish</source>
+        <translation>正在等待另一个下载完成</translation>
+    </message>
+    <message>
+        <location line="+6" />
         <source>Downloading… %1%</source>
         <translation>正在下载… %1%</translation>
     </message>
@@ -1422,9 +1432,8 @@
         <translation>“%1”尚未上传到云端，没有可下载的内容。</translation>
     </message>
     <message>
-        <location line="+4" />
         <source>Another draft is being downloaded. Try again when it is done.</source>
-        <translation>另一个草稿正在下载，请等它完成后再试。</translation>
+        <translation type="vanished">另一个草稿正在下载，请等它完成后再试。</translation>
     </message>
     <message>
         <location line="+214" />
@@ -1452,12 +1461,11 @@
         <translation>“%1”在另一台设备上也被修改了。此处已换成云端的版本；您的版本保留为名为“%1-副本”的副本。</translation>
     </message>
     <message>
-        <location line="+13" />
         <source>an answer that could not be read</source>
-        <translation>无法读取的回复</translation>
+        <translation type="vanished">无法读取的回复</translation>
     </message>
     <message>
-        <location line="+32" />
+        <location line="+37" />
         <source>Your cloud space is full. Delete drafts from the cloud or switch their sync off to make room.</source>
         <translation>您的云端空间已满。请从云端删除草稿或关闭其云同步以腾出空间。</translation>
     </message>
@@ -4131,14 +4139,14 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>HomeScreen</name>
     <message>
-        <location filename="../qml/home/HomeScreen.qml" line="+57" />
+        <location filename="../qml/home/HomeScreen.qml" line="+55" />
         <source>Recycle bin</source>
         <translation>回收站</translation>
     </message>
     <message>
         <location line="+2" />
         <location line="+38" />
-        <location line="+105" />
+        <location line="+91" />
         <source>Drafts</source>
         <translation>草稿箱</translation>
     </message>
@@ -6256,7 +6264,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>草稿数据冲突，请退出草稿后查看。</translation>
     </message>
     <message>
-        <location filename="../src/cloudDraft/manager/CloudDraftImplManagerDownload.cpp" line="+36" />
+        <location filename="../src/cloudDraft/manager/CloudDraftImplManagerDownload.cpp" line="+37" />
         <source>处理冲突失败</source>
         <translation>处理冲突失败</translation>
     </message>
@@ -6291,7 +6299,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>删除未能保存，请重试</translation>
     </message>
     <message>
-        <location filename="../src/cloudDraft/manager/CloudDraftImplManagerLists.cpp" line="+43" />
+        <location filename="../src/cloudDraft/manager/CloudDraftImplManagerLists.cpp" line="+45" />
         <source>云端草稿列表的回复无法读取，本地记录未改动</source>
         <translation>云端草稿列表的回复无法读取，本地记录未改动</translation>
     </message>
