@@ -299,9 +299,13 @@ protected:
     }
 
     // Opens the draft under the cover with a click.
+    // A click that came while the home laid its covers out again is given
+    // again, as a person gives it.
     void openCover(const ProgramWindow& homeWin, QPoint cover)
     {
         click(homeWin, cover);
+        if (!QTest::qWaitFor([&] { return drawWindow().has_value(); }, kRetryMs))
+            click(homeWin, cover);
     }
 };
 

@@ -123,7 +123,10 @@ TEST_F(HomeScreenTest, SelectionCopiesAndDeletesSeveralAndTheBinEmpties)
     // Sorted by name the order is known: One, Three, Two.
     click(QStringLiteral("sortBox"));
     QObject* sortBox = item(QStringLiteral("sortBox"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sortBox->property("down").toBool(); }, kWaitMs));
+    // Keys go to the list once it has opened; a key before is the box's.
+    QObject* sortList = sortBox->property("popup").value<QObject*>();
+    ASSERT_NE(sortList, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sortList->property("opened").toBool(); }, kWaitMs));
     QTest::keyClick(m_window, Qt::Key_Down);
     QTest::keyClick(m_window, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] {
