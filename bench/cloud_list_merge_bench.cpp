@@ -7,6 +7,7 @@
 // merge that still holds the window.
 
 #include "ApiServer.h"
+#include "LargeDraftList.h"
 
 #include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/manager/CloudDraftImplManager.h"
@@ -50,29 +51,7 @@ ListBench* listBench = nullptr;
 // that each run reconciles all of them.
 QJsonObject listAnswer(int version)
 {
-    QJsonArray drafts;
-    for (int i = 0; i < kListBenchDrafts; ++i) {
-        drafts.append(QJsonObject{{QStringLiteral("id"), 100000 + i},
-                                  {QStringLiteral("draftId"), 100000 + i},
-                                  {QStringLiteral("localDraftId"), QStringLiteral("bench-draft-%1").arg(i)},
-                                  {QStringLiteral("draftName"), QStringLiteral("draft %1 v%2").arg(i).arg(version)},
-                                  {QStringLiteral("version"), version},
-                                  {QStringLiteral("parentId"), 0},
-                                  {QStringLiteral("width"), 2048},
-                                  {QStringLiteral("height"), 1536},
-                                  {QStringLiteral("fileSize"), 123456},
-                                  {QStringLiteral("fileCount"), 6}});
-    }
-    const QJsonObject info{{QStringLiteral("userId"), kListBenchUser},
-                           {QStringLiteral("folderVersion"), 1},
-                           {QStringLiteral("draftListVersion"), version},
-                           {QStringLiteral("maxSize"), 1073741824.0},
-                           {QStringLiteral("freeSize"), 1073741824.0}};
-    return QJsonObject{{QStringLiteral("status"), 1},
-                       {QStringLiteral("msg"), QString()},
-                       {QStringLiteral("data"), QJsonObject{{QStringLiteral("info"), info},
-                                                            {QStringLiteral("folders"), QJsonArray{}},
-                                                            {QStringLiteral("draftList"), drafts}}}};
+    return orv::test::largeDraftListAnswer(kListBenchUser, kListBenchDrafts, version, 100000, QStringLiteral("bench-draft-"));
 }
 
 bool listBenchSetUp()

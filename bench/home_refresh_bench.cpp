@@ -11,6 +11,7 @@
 // Run under an X display: tests/support/xvfb/with_display.sh.
 
 #include "ApiServer.h"
+#include "LargeDraftList.h"
 #include "helper/SettingsKeys.h"
 #include "program_env.h"
 #include "x_windows.h"
@@ -52,29 +53,7 @@ constexpr int kPingEveryMs = 20;
 
 QJsonObject listAnswer(int drafts, int version)
 {
-    QJsonArray list;
-    for (int i = 0; i < drafts; ++i)
-        list.append(QJsonObject{{QStringLiteral("id"), 700000 + i},
-                                {QStringLiteral("draftId"), 700000 + i},
-                                {QStringLiteral("localDraftId"), QStringLiteral("bench-home-%1").arg(i)},
-                                {QStringLiteral("draftName"), QStringLiteral("v%1 draft %2").arg(version).arg(i)},
-                                {QStringLiteral("version"), version},
-                                {QStringLiteral("parentId"), 0},
-                                {QStringLiteral("width"), 2048},
-                                {QStringLiteral("height"), 1536},
-                                {QStringLiteral("fileSize"), 123456},
-                                {QStringLiteral("fileCount"), 6},
-                                {QStringLiteral("updateTime"), 1700000000000LL + i}});
-    const QJsonObject info{{QStringLiteral("userId"), kUser},
-                           {QStringLiteral("folderVersion"), 1},
-                           {QStringLiteral("draftListVersion"), version},
-                           {QStringLiteral("maxSize"), 1073741824.0},
-                           {QStringLiteral("freeSize"), 1073741824.0}};
-    return QJsonObject{{QStringLiteral("status"), 1},
-                       {QStringLiteral("msg"), QString()},
-                       {QStringLiteral("data"), QJsonObject{{QStringLiteral("info"), info},
-                                                            {QStringLiteral("folders"), QJsonArray{}},
-                                                            {QStringLiteral("draftList"), list}}}};
+    return orv::test::largeDraftListAnswer(kUser, drafts, version, 700000, QStringLiteral("bench-home-"));
 }
 
 // A computer of its own, signed in as the bench's user.

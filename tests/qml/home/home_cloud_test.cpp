@@ -5,6 +5,7 @@
 
 #include "ApiServer.h"
 #include "DraftServer.h"
+#include "LargeDraftList.h"
 #include "OssStore.h"
 #include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/dao/CloudDraftDaoManager.h"
@@ -98,35 +99,6 @@ private:
     QElapsedTimer m_pending;
     std::thread m_thread;
 };
-
-// The list answer of a cloud of that many drafts, each titled with the
-// answer's version, all at the top level.
-QJsonObject largeListAnswer(int userId, int drafts, int version)
-{
-    QJsonArray list;
-    for (int i = 0; i < drafts; ++i)
-        list.append(QJsonObject{{QStringLiteral("id"), 500000 + i},
-                                {QStringLiteral("draftId"), 500000 + i},
-                                {QStringLiteral("localDraftId"), QStringLiteral("large-%1").arg(i)},
-                                {QStringLiteral("draftName"), QStringLiteral("v%1 draft %2").arg(version).arg(i)},
-                                {QStringLiteral("version"), version},
-                                {QStringLiteral("parentId"), 0},
-                                {QStringLiteral("width"), 640},
-                                {QStringLiteral("height"), 480},
-                                {QStringLiteral("fileSize"), 4096},
-                                {QStringLiteral("fileCount"), 2},
-                                {QStringLiteral("updateTime"), 1700000000000LL + i}});
-    const QJsonObject info{{QStringLiteral("userId"), userId},
-                           {QStringLiteral("folderVersion"), 1},
-                           {QStringLiteral("draftListVersion"), version},
-                           {QStringLiteral("maxSize"), 1073741824.0},
-                           {QStringLiteral("freeSize"), 1073741824.0}};
-    return QJsonObject{{QStringLiteral("status"), 1},
-                       {QStringLiteral("msg"), QString()},
-                       {QStringLiteral("data"), QJsonObject{{QStringLiteral("info"), info},
-                                                            {QStringLiteral("folders"), QJsonArray{}},
-                                                            {QStringLiteral("draftList"), list}}}};
-}
 
 class HomeCloudTest : public HomeScreenTest {
 protected:
@@ -953,8 +925,8 @@ TEST_F(HomeCloudTest, ALargeCloudListMergesAndShowsWhileTheHomeKeepsAnswering)
 {
     constexpr int kDrafts = 32000;
     // Made before the watch begins: it runs on the GUI thread.
-    const QJsonObject renamed = largeListAnswer(m_user, kDrafts, 3);
-    ASSERT_TRUE(m_api.script({{"path", "/api/draft/info"}, {"json", largeListAnswer(m_user, kDrafts, 2)}}));
+    const QJsonObject renamed = orv::test::largeDraftListAnswer(m_user, kDrafts, 3, 500000, QStringLiteral("large-"));
+    ASSERT_TRUE(m_api.script({{"path", "/api/draft/info"}, {"json", orv::test::largeDraftListAnswer(m_user, kDrafts, 2, 500000, QStringLiteral("large-"))}}));
     returnHome();
     const auto shows = [&](int version) {
         return coverCount() == kDrafts && coverName(0).startsWith(QStringLiteral("v%1 draft").arg(version))
