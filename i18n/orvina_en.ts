@@ -3888,12 +3888,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+5"/>
-        <location line="+506"/>
+        <location line="+528"/>
         <source>Import a sound</source>
         <translation>Import a sound</translation>
     </message>
     <message>
-        <location line="-499"/>
+        <location line="-521"/>
         <source>Stop recording</source>
         <translation>Stop recording</translation>
     </message>
@@ -3902,8 +3902,13 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <source>Record a sound</source>
         <translation>Record a sound</translation>
     </message>
+    <message>
+        <location line="+31"/>
+        <source>Saving the recording…</source>
+        <translation>Saving the recording…</translation>
+    </message>
     <message numerus="yes">
-        <location line="+17"/>
+        <location line="+8"/>
         <source>%n frame(s)</source>
         <translation>
             <numerusform>%n frame</numerusform>
@@ -11523,12 +11528,12 @@ The draft can be repaired from its painting record: the repair redraws only the 
 <context>
     <name>TimelinePanel</name>
     <message>
-        <location filename="../qml/draw/panels/TimelinePanel.qml" line="+240"/>
+        <location filename="../qml/draw/panels/TimelinePanel.qml" line="+242"/>
         <source>Some clips lie past the new end: they are kept, but not played or exported.</source>
         <translation>Some clips lie past the new end: they are kept, but not played or exported.</translation>
     </message>
     <message>
-        <location line="+150"/>
+        <location line="+156"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -11679,7 +11684,12 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>Record a sound</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+24"/>
+        <source>Saving the recording…</source>
+        <translation>Saving the recording…</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Frame %1</source>
         <translation>Frame %1</translation>
     </message>

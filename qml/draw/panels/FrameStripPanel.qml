@@ -605,14 +605,36 @@ Rectangle {
                     iconName: "record"
                     tip: AnimationManager.recording ? qsTr("Stop recording") : qsTr("Record a sound")
                     checked: AnimationManager.recording
-                    enabled: AnimationManager.recording || !AnimationManager.running
+                    enabled: (AnimationManager.recording && !stripRecordSave.saving)
+                             || (!AnimationManager.recording && !AnimationManager.running)
                     // The recorded sound starts at the play position.
                     onClicked: {
                         if (AnimationManager.recording)
-                            AnimationManager.stopRecord()
+                            stripRecordSave.begin()
                         else
                             AnimationManager.startRecord(panel.headSeconds)
                     }
+                    RecordSaveStep {
+                        id: stripRecordSave
+                        objectName: "frameStripRecordSave"
+                        onStopNow: AnimationManager.stopRecord()
+                    }
+                    Connections {
+                        target: AnimationManager
+                        function onRecordingChanged() {
+                            if (!AnimationManager.recording)
+                                stripRecordSave.drop()
+                        }
+                    }
+                }
+                Text {
+                    objectName: "frameStripRecordSaving"
+                    Layout.alignment: Qt.AlignVCenter
+                    visible: stripRecordSave.saving
+                    color: KitTheme.dangerColor
+                    font.pixelSize: KitTheme.smallPixelSize
+                    font.bold: true
+                    text: qsTr("Saving the recording…")
                 }
                 Item { Layout.fillWidth: true }
                 Text {

@@ -51,6 +51,8 @@ Rectangle {
     onRecordingChanged: {
         recordStartedAt = Date.now()
         recordSeconds = 0
+        if (!recording)
+            recordSave.drop()
     }
     // Bumped whenever the clips are remade, for the bindings that ask the
     // models rather than read a property.
@@ -251,7 +253,7 @@ Rectangle {
     // The recorded sound becomes a clip that starts at the head.
     function toggleRecord() {
         if (recording) {
-            AnimTrackManager.stopRecord()
+            recordSave.begin()
             return
         }
         recordTrackId = currentTrackId()
@@ -264,6 +266,12 @@ Rectangle {
         const tenths = Math.floor(seconds * 10)
         const s = Math.floor(tenths / 10) % 60
         return Math.floor(tenths / 600) + ":" + (s < 10 ? "0" : "") + s + "." + tenths % 10
+    }
+
+    RecordSaveStep {
+        id: recordSave
+        objectName: "timelineRecordSave"
+        onStopNow: AnimTrackManager.stopRecord()
     }
 
     Timer {
@@ -631,7 +639,7 @@ Rectangle {
                         iconName: "record"
                         tip: panel.recording ? qsTr("Stop recording") : qsTr("Record a sound")
                         checked: panel.recording
-                        enabled: panel.recording || !AnimTrackManager.playing
+                        enabled: (panel.recording && !recordSave.saving) || (!panel.recording && !AnimTrackManager.playing)
                         onClicked: panel.toggleRecord()
                     }
                     // It records: a red mark and the time so far.
@@ -653,7 +661,7 @@ Rectangle {
                             color: KitTheme.dangerColor
                             font.pixelSize: KitTheme.smallPixelSize
                             font.bold: true
-                            text: panel.clockText(panel.recordSeconds)
+                            text: recordSave.saving ? qsTr("Saving the recording…") : panel.clockText(panel.recordSeconds)
                         }
                     }
                 }

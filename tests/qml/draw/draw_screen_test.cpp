@@ -17,6 +17,7 @@
 #include "manager/PaintCommonManager.h"
 #include "paint/OrvPaintView.h"
 #include "abr_test_writer.h"
+#include "PulseServer.h"
 #include "../../engine/psd/psd_test_bytes.h"
 
 #include <EnginePaths.h>
@@ -5690,4 +5691,65 @@ TEST_F(DrawScreenTest, ABarrelButtonPickEndsWhenThePenLetsGoWithoutAMouseRelease
     ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->property("colorPacking").toBool(); }, kWaitMs));
     draw_barrel_test::sendBarrel(m_draw, QEvent::TabletRelease, at, true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !canvas->property("colorPacking").toBool(); }, kWaitMs));
+}
+
+namespace draw_record_test {
+// Qt's sound backend connects once per process: the private sound server
+// must be named before any test touches it.
+class SoundServerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { orv::test::PulseServer::instance(); }
+};
+::testing::Environment* const g_soundServer = ::testing::AddGlobalTestEnvironment(new SoundServerEnvironment);
+} // namespace draw_record_test
+
+// The engine encodes a stopped recording inside its stop and the window holds
+// meanwhile: the stop waits for a frame that says the recording is being
+// saved, and the sound lands on the track after.
+TEST_F(AnimationScreenTest, AStoppedRecordingSaysItIsBeingSavedBeforeTheWindowWaitsForIt)
+{
+    ASSERT_TRUE(orv::test::PulseServer::instance().started()) << orv::test::PulseServer::instance().error().toStdString();
+    ASSERT_NE(openAnimDraft(), nullptr);
+    const QString id = trackId(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == 1; }, kWaitMs));
+    auto* tracksManager = orv::app::AnimTrackManager::instance();
+    QSignalSpy failed(tracksManager, &orv::app::AnimTrackManager::recordFailed);
+
+    ASSERT_TRUE(clickWhenEnabled("timelineRecord"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tracksManager->recording(); }, kWaitMs));
+    QQuickItem* time = find("timelineRecordingTime");
+    ASSERT_NE(time, nullptr);
+    // Longer than the shortest recording the engine keeps.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return time->property("text").toString() >= QStringLiteral("0:01.0"); }, kWaitMs));
+
+    const QString savingText = QStringLiteral("Saving the recording…");
+    QQuickWindow* window = m_draw;
+    int framesSwapped = 0;
+    int framesWhenSaidSaving = -1;
+    int framesWhenStopped = -1;
+    QObject watcher;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &watcher, [&] { ++framesSwapped; }, Qt::QueuedConnection);
+    QTimer probe; // reads the text as the GUI thread sees it, between frames
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, &watcher, [&] {
+        if (framesWhenSaidSaving < 0 && time->property("text").toString() == savingText)
+            framesWhenSaidSaving = framesSwapped;
+    });
+    QObject::connect(tracksManager, &orv::app::AnimTrackManager::recordingChanged, &watcher, [&] {
+        if (!tracksManager->recording() && framesWhenStopped < 0) {
+            if (framesWhenSaidSaving < 0 && time->property("text").toString() == savingText)
+                framesWhenSaidSaving = framesSwapped;
+            framesWhenStopped = framesSwapped;
+        }
+    });
+    probe.start();
+    ASSERT_TRUE(clickWhenEnabled("timelineRecord"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tracksManager->recording(); }, kWaitMs));
+    probe.stop();
+
+    ASSERT_GE(framesWhenSaidSaving, 0) << "the recording was stopped without saying it is saved";
+    EXPECT_GT(framesWhenStopped, framesWhenSaidSaving) << "no frame showed the saving before the window waited for it";
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == 2; }, kWaitMs)) << "the recording is not on its track";
+    EXPECT_FALSE(find("timelineRecordingMark")->isVisible());
 }
