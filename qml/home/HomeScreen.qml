@@ -15,7 +15,6 @@ Item {
 
     readonly property int captionPixelSize: 12
     readonly property color dangerColor: "#E0443E"
-    readonly property string defaultColorSpace: "sRGB_IEC61966-2-1"
 
     // The window hidden while a draft is open.
     property Window hostWindow: null
@@ -349,7 +348,8 @@ Item {
         params.setIsAnimDraft(animation)
         params.setAnimFrameRate(animation ? choice.frameRate : 8)
         params.setAnimTimeSec(animation ? choice.lengthSec : 30)
-        params.setColorSpace(defaultColorSpace)
+        // Display P3 where the window's display shows it, else sRGB.
+        params.setColorSpace(ColorSpaceManager.getDefaultIccName())
         const draft = DraftManager.createDraft(params, targetFolder())
         if (draft === null) {
             inform(qsTr("The canvas could not be created. Check that the data folder has free space."))

@@ -869,6 +869,72 @@ TEST_F(HomeScreenTest, CloudDraftOfTheSignedInUserShowsBesideLocalOnes)
 
 } // namespace
 
+#include <EngineServices.h>
+
+#include <lcms2.h>
+
+namespace {
+
+// A display profile with Display P3's primaries and sRGB's curve, as a
+// wide-gamut monitor publishes it.
+QString writeWideGamutProfile(const QString& path)
+{
+    const cmsCIExyY white{0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries{{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
+    const cmsFloat64Number srgbCurve[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
+    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    const bool saved = profile && cmsSaveProfileToFile(profile, QFile::encodeName(path).constData());
+    if (profile)
+        cmsCloseProfile(profile);
+    cmsFreeToneCurve(curve);
+    return saved ? path : QString();
+}
+
+// A new canvas is made in the colour space its display shows: Display P3
+// where the window's display profile is wide, sRGB elsewhere.
+TEST_F(HomeScreenTest, ANewCanvasTakesTheColourSpaceOfTheDisplay)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString wide = writeWideGamutProfile(dir.filePath(QStringLiteral("wide.icc")));
+    ASSERT_FALSE(wide.isEmpty());
+    const auto& install = engineServices().updateSurfaceProfile;
+    ASSERT_TRUE(bool(install));
+    struct Case {
+        const char* display;
+        QString profile;
+        bool wideGamut;
+        QString expected;
+    };
+    // An empty path is a display without a profile: the built-in sRGB.
+    const Case cases[] = {
+        {"wide gamut", wide, true, QStringLiteral("Display P3")},
+        {"no profile", QString(), false, QStringLiteral("sRGB_IEC61966-2-1")},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display);
+        install(c.profile, c.wideGamut);
+        click(QStringLiteral("newCanvasButton"));
+        waitPopup(QStringLiteral("newCanvasDialog"));
+        click(QStringLiteral("newCanvasCreate"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return openedDrawWindow() != nullptr; }, kWaitMs));
+        ++made;
+        ASSERT_EQ(root()->getSubDrafts().size(), made);
+        QStringList spaces;
+        for (DraftModel* draft : root()->getSubDrafts())
+            spaces << draft->getColorSpace();
+        EXPECT_TRUE(spaces.contains(c.expected)) << spaces.join(QStringLiteral(", ")).toStdString();
+        returnHome();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == made; }, kWaitMs));
+    }
+    install(QString(), false);
+}
+
+} // namespace
+
 #include "helper/AppInfo.h"
 
 #include <QGuiApplication>
