@@ -516,8 +516,8 @@ TEST_F(EndToEndCloudHome, AnExpiredSessionAndARefusedChangeAreShownAndResolvedOn
     }));
     ASSERT_TRUE(waitStill(*login, QStringLiteral("s01-sign-in-again")));
     shot(QStringLiteral("s01-sign-in-again"), *login);
-    homeWin = homeWindow();
-    ASSERT_TRUE(homeWin.has_value());
+    // The sign-in window can show before the home behind it.
+    ASSERT_TRUE(waitFor(QStringLiteral("s01-sign-in-again"), [&] { return (homeWin = homeWindow()).has_value(); }));
     // Asked once, though two calls were refused.
     int signInWindows = 0;
     for (const ProgramWindow& w : visibleWindows())
