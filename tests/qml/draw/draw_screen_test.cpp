@@ -5691,3 +5691,94 @@ TEST_F(DrawScreenTest, ABarrelButtonPickEndsWhenThePenLetsGoWithoutAMouseRelease
     draw_barrel_test::sendBarrel(m_draw, QEvent::TabletRelease, at, true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !canvas->property("colorPacking").toBool(); }, kWaitMs));
 }
+
+#include "component/ShortcutStore.h"
+
+#include <QJsonObject>
+
+namespace draw_shortcuts_test {
+
+// The shortcut files of one test's own configuration folder; the store reads
+// the program's folder again after.
+struct ShortcutFolder {
+    QTemporaryDir dir;
+    QString saved = SettingsHelper::instance()->rootDir();
+    ShortcutFolder()
+    {
+        SettingsHelper::instance()->setRootDir(dir.path());
+        QDir().mkpath(dir.path() + QStringLiteral("/config"));
+        orv::app::ShortcutStore::instance()->load();
+    }
+    ~ShortcutFolder()
+    {
+        SettingsHelper::instance()->setRootDir(saved);
+        orv::app::ShortcutStore::instance()->load();
+    }
+    QJsonObject brushFile() const
+    {
+        QFile f(dir.path() + QStringLiteral("/config/brush_shortcut.json"));
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    }
+};
+
+} // namespace draw_shortcuts_test
+
+// A brush given a key from its row's menu keeps it in brush_shortcut.json,
+// and the key pressed on the canvas makes that brush current; an action
+// given another key runs on that key at once, and no longer on its old one.
+TEST_F(DrawScreenTest, ABrushKeyFromTheRowMenuSelectsItsBrushAndAChangedActionKeyRunsAtOnce)
+{
+    draw_shortcuts_test::ShortcutFolder folder;
+    ASSERT_TRUE(folder.dir.isValid());
+    ASSERT_NE(openNewDraft(), nullptr);
+    auto* brushes = orv::app::BrushManager::instance();
+    auto* store = orv::app::ShortcutStore::instance();
+    QQuickItem* first = nullptr;
+    QQuickItem* second = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        first = find("brushRow_0");
+        second = find("brushRow_1");
+        return first && second && first->isVisible() && second->isVisible();
+    }, kWaitMs));
+    auto idOf = [](QQuickItem* row) {
+        QObject* brush = row->property("modelData").value<QObject*>();
+        return brush ? brush->property("id").toString() : QString();
+    };
+    const QString wanted = idOf(second);
+    ASSERT_FALSE(wanted.isEmpty());
+
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(m_draw, kWaitMs));
+    QTest::mouseClick(m_draw, Qt::RightButton, Qt::NoModifier,
+                      second->mapToScene(QPointF(second->width() / 2, second->height() / 2)).toPoint());
+    QQuickItem* entry = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (entry = find("brushMenuShortcut")) && entry->isVisible(); }, kWaitMs));
+    click(entry);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->capturing(); }, kWaitMs));
+    // The key the dialog takes runs nothing on the canvas.
+    ASSERT_TRUE(pressKey(Qt::Key_B, Qt::ControlModifier));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->capturing(); }, kWaitMs));
+    const QJsonArray kept = folder.brushFile().value("brushes").toArray();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.at(0).toObject().value("key").toString(), QStringLiteral("Ctrl+B"));
+    EXPECT_EQ(kept.at(0).toObject().value("brush").toString(), wanted);
+    EXPECT_EQ(kept.at(0).toObject().value("kind").toInt(), 1);
+
+    click(first);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return brushes->getCurrentBrush() && brushes->getCurrentBrush()->property("id").toString() == idOf(first);
+    }, kWaitMs));
+    ASSERT_TRUE(pressKey(Qt::Key_B, Qt::ControlModifier));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return brushes->getCurrentBrush() && brushes->getCurrentBrush()->property("id").toString() == wanted;
+    }, kWaitMs));
+
+    // Panels on P instead of Tab.
+    ASSERT_TRUE(store->setActionKey(QStringLiteral("togglePanels"), QStringLiteral("P")).value("ok").toBool());
+    QQuickItem* panels = find("panelColumn");
+    ASSERT_TRUE(panels && panels->isVisible());
+    ASSERT_TRUE(pressKey(Qt::Key_Tab));
+    ASSERT_TRUE(pressKey(Qt::Key_P));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panels->isVisible(); }, kWaitMs));
+    ASSERT_TRUE(pressKey(Qt::Key_P));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panels->isVisible(); }, kWaitMs));
+}
