@@ -125,10 +125,11 @@ Flickable {
             color: KitTheme.dangerColor
             text: ShortcutTexts.damaged(ShortcutStore.damagedFiles)
         }
+        // Its line is kept when empty, so nothing moves under the pointer
+        // as it comes and goes.
         KitText {
             objectName: "shortcutsMessage"
             Layout.fillWidth: true
-            visible: page.message !== ""
             color: page.messageIsError ? KitTheme.dangerColor : KitTheme.secondaryTextColor
             text: page.message
         }
