@@ -6,6 +6,7 @@ import orvina 1.0
 import "panels"
 import "../component"
 import "qrc:/js/Shown.js" as Shown
+import "qrc:/js/ShortcutTexts.js" as ShortcutTexts
 import "../settings"
 import "../product"
 
@@ -546,6 +547,9 @@ KitWindow {
         if (keys !== null)
             keys.registerListener(window)
         openFromArgument(argument)
+        const damagedKeys = ShortcutStore.takeUntoldDamagedFiles()
+        if (damagedKeys.length > 0)
+            toast.show(ShortcutTexts.damaged(damagedKeys))
     }
     Component.onDestruction: {
         if (keys !== null)

@@ -10,6 +10,8 @@
 #include <QKeySequence>
 #include <QSet>
 
+#include <utility>
+
 namespace orv::app {
 namespace {
 
@@ -233,11 +235,13 @@ void ShortcutStore::setAside(const QString& file, const QString& defaultText)
     qWarning().noquote() << "[Shortcuts] unreadable file set aside:" << file << "backup=" + kept;
     m_paths->write(file, defaultText);
     m_damaged << file;
+    m_untold << file;
 }
 
 void ShortcutStore::load()
 {
     m_damaged.clear();
+    m_untold.clear();
 
     KeyMap keys = defaults();
     const QString keysText = m_paths->read(QString::fromLatin1(kKeysFile));
@@ -315,6 +319,11 @@ void ShortcutStore::load()
     emit presetsChanged();
     emit brushKeysChanged();
     emit damagedFilesChanged();
+}
+
+QStringList ShortcutStore::takeUntoldDamagedFiles()
+{
+    return std::exchange(m_untold, {});
 }
 
 QString ShortcutStore::keyText(int key, int modifiers) const

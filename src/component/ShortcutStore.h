@@ -65,6 +65,10 @@ public:
     // "<file>.damaged.<ms>.bak" and its defaults are written in its place.
     Q_INVOKABLE void load();
 
+    // The damaged files not told in a drawing window yet; each is given
+    // once.
+    Q_INVOKABLE QStringList takeUntoldDamagedFiles();
+
     // The key text of a press; empty for a lone modifier or a key that
     // cannot be a shortcut (space, Escape, Return).
     Q_INVOKABLE QString keyText(int key, int modifiers) const;
@@ -132,6 +136,7 @@ private:
     QList<Preset> m_presets;
     QList<BrushKey> m_brushKeys;
     QStringList m_damaged;
+    QStringList m_untold;
     bool m_capturing = false;
 };
 

@@ -5703,10 +5703,16 @@ namespace draw_shortcuts_test {
 struct ShortcutFolder {
     QTemporaryDir dir;
     QString saved = SettingsHelper::instance()->rootDir();
-    ShortcutFolder()
+    // damaged: the text of a brush key file left by an earlier start.
+    explicit ShortcutFolder(const QByteArray& damaged = {})
     {
         SettingsHelper::instance()->setRootDir(dir.path());
         QDir().mkpath(dir.path() + QStringLiteral("/config"));
+        if (!damaged.isEmpty()) {
+            QFile f(dir.path() + QStringLiteral("/config/brush_shortcut.json"));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(damaged);
+        }
         orv::app::ShortcutStore::instance()->load();
     }
     ~ShortcutFolder()
@@ -5781,4 +5787,22 @@ TEST_F(DrawScreenTest, ABrushKeyFromTheRowMenuSelectsItsBrushAndAChangedActionKe
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panels->isVisible(); }, kWaitMs));
     ASSERT_TRUE(pressKey(Qt::Key_P));
     ASSERT_TRUE(QTest::qWaitFor([&] { return panels->isVisible(); }, kWaitMs));
+}
+
+// A brush key file that cannot be read is told in the drawing window as it
+// opens, once, and set aside.
+TEST_F(DrawScreenTest, ADamagedBrushKeyFileIsToldWhenTheDrawingWindowOpens)
+{
+    draw_shortcuts_test::ShortcutFolder folder("{\"version\": 1, \"brushes\": [{\"key\"");
+    ASSERT_TRUE(folder.dir.isValid());
+    ASSERT_NE(openNewDraft(), nullptr);
+    QQuickItem* toast = find("toast");
+    ASSERT_NE(toast, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return toast->isVisible() && toast->property("text").toString().contains(QStringLiteral("brush_shortcut.json"));
+    }, kWaitMs)) << toast->property("text").toString().toStdString();
+    EXPECT_EQ(QDir(folder.dir.path() + QStringLiteral("/config"))
+                  .entryList({QStringLiteral("brush_shortcut.json.damaged.*.bak")}, QDir::Files).size(), 1);
+    EXPECT_TRUE(folder.brushFile().value("brushes").toArray().isEmpty());
+    EXPECT_TRUE(orv::app::ShortcutStore::instance()->takeUntoldDamagedFiles().isEmpty());
 }

@@ -244,6 +244,10 @@ TEST_F(ShortcutStoreTest, ADamagedFileIsSetAsideAndReplacedByItsDefaultsWithoutT
 
         const auto store = restarted();
         EXPECT_EQ(store->damagedFiles(), QStringList{QLatin1String(c.file)});
+        // A drawing window tells it once; the page goes on showing it.
+        EXPECT_EQ(store->takeUntoldDamagedFiles(), QStringList{QLatin1String(c.file)});
+        EXPECT_TRUE(store->takeUntoldDamagedFiles().isEmpty());
+        EXPECT_EQ(store->damagedFiles(), QStringList{QLatin1String(c.file)});
         const QStringList kept = backups(c.file);
         ASSERT_EQ(kept.size(), 1) << QDir(sandbox.config()).entryList().join(' ').toStdString();
         QFile backup(sandbox.config() + QLatin1Char('/') + kept.first());
