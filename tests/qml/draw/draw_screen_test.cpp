@@ -5787,6 +5787,18 @@ TEST_F(DrawScreenTest, ABrushKeyFromTheRowMenuSelectsItsBrushAndAChangedActionKe
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panels->isVisible(); }, kWaitMs));
     ASSERT_TRUE(pressKey(Qt::Key_P));
     ASSERT_TRUE(QTest::qWaitFor([&] { return panels->isVisible(); }, kWaitMs));
+
+    // The key of a brush the library no longer holds says so and leaves the
+    // brush in use.
+    ASSERT_TRUE(store->setBrushKey(QStringLiteral("gone-brush"), 1, QStringLiteral("Gone"), QStringLiteral("Ctrl+G"))
+                    .value("ok").toBool());
+    ASSERT_TRUE(pressKey(Qt::Key_G, Qt::ControlModifier));
+    QQuickItem* toast = find("toast");
+    ASSERT_NE(toast, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return toast->isVisible() && toast->property("text").toString().contains(QStringLiteral("“Gone”"));
+    }, kWaitMs)) << toast->property("text").toString().toStdString();
+    EXPECT_EQ(brushes->getCurrentBrush()->property("id").toString(), wanted);
 }
 
 // A brush key file that cannot be read is told in the drawing window as it
