@@ -172,6 +172,23 @@ TEST_F(ShortcutsPage, ASetOfKeysIsSavedUsedAndDeletedOnThePage)
     EXPECT_EQ(screen.item(QStringLiteral("shortcutPreset_0")), nullptr);
 }
 
+// A brush key given in the drawing window is listed on the page, and its
+// Remove takes it out of the file.
+TEST_F(ShortcutsPage, ABrushKeyIsListedAndRemovedOnThePage)
+{
+    ShortcutStore::instance()->load();
+    ASSERT_TRUE(ShortcutStore::instance()
+                    ->setBrushKey(QStringLiteral("b-ink"), 1, QStringLiteral("Ink"), QStringLiteral("Alt+1"))
+                    .value("ok").toBool());
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(screen.reveal(QStringLiteral("shortcutBrushRemove_0")));
+    EXPECT_EQ(screen.text(QStringLiteral("shortcutBrush_0")), QStringLiteral("Ink"));
+    ASSERT_TRUE(screen.click(QStringLiteral("shortcutBrushRemove_0")));
+    ASSERT_TRUE(screen.waitFor([&] { return json(ShortcutStore::kBrushFile).value("brushes").toArray().isEmpty(); }));
+    EXPECT_EQ(screen.item(QStringLiteral("shortcutBrush_0")), nullptr);
+    EXPECT_TRUE(ShortcutStore::instance()->brushOf(Qt::Key_1, int(Qt::AltModifier)).isEmpty());
+}
+
 // A damaged set file is told on the page, set aside, and the keys file
 // beside it is left as it was.
 TEST_F(ShortcutsPage, ADamagedFileIsToldAndTheOthersAreKept)
