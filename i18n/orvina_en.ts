@@ -78,6 +78,34 @@
     </message>
 </context>
 <context>
+    <name>BrushKeyDialog</name>
+    <message>
+        <location filename="../qml/draw/panels/BrushKeyDialog.qml" line="+78"/>
+        <source>Press the key that selects “%1”</source>
+        <translation>Press the key that selects “%1”</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Its key now: %1</source>
+        <translation>Its key now: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>It has no key yet. Escape leaves it so.</source>
+        <translation>It has no key yet. Escape leaves it so.</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Remove key</source>
+        <translation>Remove key</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>BrushLibraryDialog</name>
     <message>
         <location filename="../qml/draw/panels/BrushLibraryDialog.qml" line="+15"/>
@@ -262,29 +290,34 @@
         <translation>Brush files (*.bru)</translation>
     </message>
     <message>
-        <location line="+46"/>
-        <location line="+53"/>
+        <location line="+50"/>
+        <location line="+59"/>
         <source>Rename…</source>
         <translation>Rename…</translation>
     </message>
     <message>
-        <location line="-49"/>
+        <location line="-55"/>
         <source>Rename brush</source>
         <translation>Rename brush</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+53"/>
+        <location line="+59"/>
         <source>Rename</source>
         <translation>Rename</translation>
     </message>
     <message>
-        <location line="-40"/>
+        <location line="-46"/>
         <source>Move to “%1”</source>
         <translation>Move to “%1”</translation>
     </message>
     <message>
         <location line="+8"/>
+        <source>Set shortcut…</source>
+        <translation>Set shortcut…</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Export %1 brushes…</source>
         <translation>Export %1 brushes…</translation>
     </message>
@@ -2222,7 +2255,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>Draw</name>
     <message>
-        <location filename="../qml/draw/Draw.qml" line="+120"/>
+        <location filename="../qml/draw/Draw.qml" line="+121"/>
         <location line="+332"/>
         <source>Canvas</source>
         <translation>Canvas</translation>
@@ -2291,7 +2324,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>This filter cannot be used on the current layer.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+39"/>
         <location line="+4"/>
         <source>Nothing was recorded: the recording was too short or no microphone answered.</source>
         <translation>Nothing was recorded: the recording was too short or no microphone answered.</translation>
@@ -2507,6 +2540,11 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <location line="+49"/>
         <source>This export is not available yet.</source>
         <translation>This export is not available yet.</translation>
+    </message>
+    <message>
+        <location line="+57"/>
+        <source>The brush “%1” of this key is no longer in the library.</source>
+        <translation>The brush “%1” of this key is no longer in the library.</translation>
     </message>
 </context>
 <context>
@@ -4146,7 +4184,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>HomeScreen</name>
     <message>
-        <location filename="../qml/home/HomeScreen.qml" line="+55"/>
+        <location filename="../qml/home/HomeScreen.qml" line="+54"/>
         <source>Recycle bin</source>
         <translation>Recycle bin</translation>
     </message>
@@ -4238,7 +4276,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>The time-lapse could not be opened.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>The canvas could not be created. Check that the data folder has free space.</source>
         <translation>The canvas could not be created. Check that the data folder has free space.</translation>
     </message>
@@ -11185,6 +11223,129 @@ The draft can be repaired from its painting record: the repair redraws only the 
     </message>
 </context>
 <context>
+    <name>SettingsShortcutsPage</name>
+    <message>
+        <location filename="../qml/settings/SettingsShortcutsPage.qml" line="+54"/>
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Press the new key for “%1”. Escape leaves it as it was.</source>
+        <translation>Press the new key for “%1”. Escape leaves it as it was.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>“%1” now has the key “%2”.</source>
+        <translation>“%1” now has the key “%2”.</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>Keyboard shortcuts</source>
+        <translation>Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Click a key and press the new one. The keys work on the canvas at once and are kept for the next start.</source>
+        <translation>Click a key and press the new one. The keys work on the canvas at once and are kept for the next start.</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Sets of keys</source>
+        <translation>Sets of keys</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Name of this set</source>
+        <translation>Name of this set</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Save set</source>
+        <translation>Save set</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>“%1” now holds these keys.</source>
+        <translation>“%1” now holds these keys.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The keys are kept as “%1”.</source>
+        <translation>The keys are kept as “%1”.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Reset to defaults</source>
+        <translation>Reset to defaults</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The keys are back to their defaults.</source>
+        <translation>The keys are back to their defaults.</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Use</source>
+        <translation>Use</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The keys of “%1” are in use.</source>
+        <translation>The keys of “%1” are in use.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>“%1” was deleted.</source>
+        <translation>“%1” was deleted.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Actions</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Press a key…</source>
+        <translation>Press a key…</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>“%1” has no key now.</source>
+        <translation>“%1” has no key now.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Brush keys</source>
+        <translation>Brush keys</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>A brush row&apos;s menu in the brush panel gives the brush a key: “Set shortcut…”.</source>
+        <translation>A brush row&apos;s menu in the brush panel gives the brush a key: “Set shortcut…”.</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The brush “%1” has no key now.</source>
+        <translation>The brush “%1” has no key now.</translation>
+    </message>
+</context>
+<context>
     <name>SettingsWindow</name>
     <message>
         <location filename="../qml/settings/SettingsWindow.qml" line="+30"/>
@@ -11198,12 +11359,12 @@ The draft can be repaired from its painting record: the repair redraws only the 
     </message>
     <message>
         <location line="+54"/>
-        <location line="+65"/>
+        <location line="+71"/>
         <source>Appearance</source>
         <translation>Appearance</translation>
     </message>
     <message>
-        <location line="-60"/>
+        <location line="-66"/>
         <source>Pen and tablet</source>
         <translation>Pen and tablet</translation>
     </message>
@@ -11214,12 +11375,12 @@ The draft can be repaired from its painting record: the repair redraws only the 
     </message>
     <message>
         <location line="+5"/>
-        <location line="+302"/>
+        <location line="+308"/>
         <source>Data folder</source>
         <translation>Data folder</translation>
     </message>
     <message>
-        <location line="-296"/>
+        <location line="-302"/>
         <source>Help (%1 new)</source>
         <translation>Help (%1 new)</translation>
     </message>
@@ -11230,11 +11391,16 @@ The draft can be repaired from its painting record: the repair redraws only the 
     </message>
     <message>
         <location line="+8"/>
+        <source>Shortcuts</source>
+        <translation>Shortcuts</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Replay a work</source>
         <translation>Replay a work</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+44"/>
         <source>Dark theme</source>
         <translation>Dark theme</translation>
     </message>
@@ -11356,6 +11522,154 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <location line="+5"/>
         <source>Orvina can start again now to use it.</source>
         <translation>Orvina can start again now to use it.</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutTexts</name>
+    <message>
+        <location filename="../qml/js/ShortcutTexts.js" line="+9"/>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Paste a picture</source>
+        <translation>Paste a picture</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Hide or show the panels</source>
+        <translation>Hide or show the panels</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fit the canvas to the window</source>
+        <translation>Fit the canvas to the window</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Brush</source>
+        <translation>Brush</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Eraser</source>
+        <translation>Eraser</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Smudge</source>
+        <translation>Smudge</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Liquefy</source>
+        <translation>Liquefy</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Selection</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Transform</source>
+        <translation>Transform</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fill</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Gradient</source>
+        <translation>Gradient</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shapes</source>
+        <translation>Shapes</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Perspective guides</source>
+        <translation>Perspective guides</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Colour picker</source>
+        <translation>Colour picker</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Hand</source>
+        <translation>Hand</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Rotate view</source>
+        <translation>Rotate view</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Lasso fill</source>
+        <translation>Lasso fill</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>“%1” is already the key of “%2”. Clear it there first.</source>
+        <translation>“%1” is already the key of “%2”. Clear it there first.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>“%1” already selects the brush “%2”. Remove that brush key first.</source>
+        <translation>“%1” already selects the brush “%2”. Remove that brush key first.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>This key cannot be a shortcut: space, Escape and Return keep their own work.</source>
+        <translation>This key cannot be a shortcut: space, Escape and Return keep their own work.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Give the set a name of up to 40 characters.</source>
+        <translation>Give the set a name of up to 40 characters.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>There are too many already: remove one first.</source>
+        <translation>There are too many already: remove one first.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The shortcuts could not be saved.</source>
+        <translation>The shortcuts could not be saved.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>“%1” could not be read. It was set aside and its defaults are in use.</source>
+        <translation>“%1” could not be read. It was set aside and its defaults are in use.</translation>
     </message>
 </context>
 <context>

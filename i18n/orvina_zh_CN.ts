@@ -78,6 +78,34 @@
     </message>
 </context>
 <context>
+    <name>BrushKeyDialog</name>
+    <message>
+        <location filename="../qml/draw/panels/BrushKeyDialog.qml" line="+78"/>
+        <source>Press the key that selects “%1”</source>
+        <translation>按下用于选择“%1”的按键</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Its key now: %1</source>
+        <translation>当前按键：%1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>It has no key yet. Escape leaves it so.</source>
+        <translation>它还没有按键。按 Esc 保持不变。</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Remove key</source>
+        <translation>移除按键</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>BrushLibraryDialog</name>
     <message>
         <location filename="../qml/draw/panels/BrushLibraryDialog.qml" line="+15"/>
@@ -262,29 +290,34 @@
         <translation>笔刷文件 (*.bru)</translation>
     </message>
     <message>
-        <location line="+46"/>
-        <location line="+53"/>
+        <location line="+50"/>
+        <location line="+59"/>
         <source>Rename…</source>
         <translation>重命名…</translation>
     </message>
     <message>
-        <location line="-49"/>
+        <location line="-55"/>
         <source>Rename brush</source>
         <translation>重命名笔刷</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+53"/>
+        <location line="+59"/>
         <source>Rename</source>
         <translation>重命名</translation>
     </message>
     <message>
-        <location line="-40"/>
+        <location line="-46"/>
         <source>Move to “%1”</source>
         <translation>移动到“%1”</translation>
     </message>
     <message>
         <location line="+8"/>
+        <source>Set shortcut…</source>
+        <translation>设置快捷键…</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Export %1 brushes…</source>
         <translation>导出 %1 个笔刷…</translation>
     </message>
@@ -2221,7 +2254,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>Draw</name>
     <message>
-        <location filename="../qml/draw/Draw.qml" line="+120"/>
+        <location filename="../qml/draw/Draw.qml" line="+121"/>
         <location line="+332"/>
         <source>Canvas</source>
         <translation>画布</translation>
@@ -2290,7 +2323,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>此滤镜不能用于当前图层。</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+39"/>
         <location line="+4"/>
         <source>Nothing was recorded: the recording was too short or no microphone answered.</source>
         <translation>未录到任何声音：录音太短，或没有麦克风响应。</translation>
@@ -2506,6 +2539,11 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <location line="+49"/>
         <source>This export is not available yet.</source>
         <translation>此导出方式暂不可用。</translation>
+    </message>
+    <message>
+        <location line="+57"/>
+        <source>The brush “%1” of this key is no longer in the library.</source>
+        <translation>此按键对应的笔刷“%1”已不在笔刷库中。</translation>
     </message>
 </context>
 <context>
@@ -4144,7 +4182,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>HomeScreen</name>
     <message>
-        <location filename="../qml/home/HomeScreen.qml" line="+55"/>
+        <location filename="../qml/home/HomeScreen.qml" line="+54"/>
         <source>Recycle bin</source>
         <translation>回收站</translation>
     </message>
@@ -4235,7 +4273,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>无法打开延时回放。</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>The canvas could not be created. Check that the data folder has free space.</source>
         <translation>无法创建画布，请检查数据文件夹是否有可用空间。</translation>
     </message>
@@ -11175,6 +11213,129 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
 </context>
 <context>
+    <name>SettingsShortcutsPage</name>
+    <message>
+        <location filename="../qml/settings/SettingsShortcutsPage.qml" line="+54"/>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Press the new key for “%1”. Escape leaves it as it was.</source>
+        <translation>请按下“%1”的新按键。按 Esc 保持原样。</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>“%1” now has the key “%2”.</source>
+        <translation>“%1”的按键现在是“%2”。</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>Keyboard shortcuts</source>
+        <translation>键盘快捷键</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Click a key and press the new one. The keys work on the canvas at once and are kept for the next start.</source>
+        <translation>点击一个按键，再按下新的按键。新按键在画布上立即生效，并保留到下次启动。</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Sets of keys</source>
+        <translation>快捷键方案</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Name of this set</source>
+        <translation>方案名称</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Save set</source>
+        <translation>保存方案</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>“%1” now holds these keys.</source>
+        <translation>“%1”已更新为这些按键。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The keys are kept as “%1”.</source>
+        <translation>这些按键已保存为“%1”。</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Reset to defaults</source>
+        <translation>恢复默认</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The keys are back to their defaults.</source>
+        <translation>按键已恢复为默认。</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Use</source>
+        <translation>使用</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The keys of “%1” are in use.</source>
+        <translation>正在使用“%1”的按键。</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>“%1” was deleted.</source>
+        <translation>“%1”已删除。</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Actions</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Press a key…</source>
+        <translation>请按键…</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>“%1” has no key now.</source>
+        <translation>“%1”现在没有按键。</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Brush keys</source>
+        <translation>笔刷按键</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>A brush row&apos;s menu in the brush panel gives the brush a key: “Set shortcut…”.</source>
+        <translation>在笔刷面板中笔刷行的菜单里选择“设置快捷键…”，即可为笔刷设置按键。</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The brush “%1” has no key now.</source>
+        <translation>笔刷“%1”现在没有按键。</translation>
+    </message>
+</context>
+<context>
     <name>SettingsWindow</name>
     <message>
         <location filename="../qml/settings/SettingsWindow.qml" line="+30"/>
@@ -11188,12 +11349,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+54"/>
-        <location line="+65"/>
+        <location line="+71"/>
         <source>Appearance</source>
         <translation>外观</translation>
     </message>
     <message>
-        <location line="-60"/>
+        <location line="-66"/>
         <source>Pen and tablet</source>
         <translation>数位笔与数位板</translation>
     </message>
@@ -11204,12 +11365,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+5"/>
-        <location line="+302"/>
+        <location line="+308"/>
         <source>Data folder</source>
         <translation>数据文件夹</translation>
     </message>
     <message>
-        <location line="-296"/>
+        <location line="-302"/>
         <source>Help (%1 new)</source>
         <translation>帮助（%1 条新消息）</translation>
     </message>
@@ -11220,11 +11381,16 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+8"/>
+        <source>Shortcuts</source>
+        <translation>快捷键</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Replay a work</source>
         <translation>回放作品</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+44"/>
         <source>Dark theme</source>
         <translation>深色主题</translation>
     </message>
@@ -11346,6 +11512,154 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <location line="+5"/>
         <source>Orvina can start again now to use it.</source>
         <translation>Orvina 现在可以重启以使用它。</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutTexts</name>
+    <message>
+        <location filename="../qml/js/ShortcutTexts.js" line="+9"/>
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Redo</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Paste a picture</source>
+        <translation>粘贴图片</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Hide or show the panels</source>
+        <translation>隐藏或显示面板</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fit the canvas to the window</source>
+        <translation>画布适应窗口</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Brush</source>
+        <translation>笔刷</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Eraser</source>
+        <translation>橡皮擦</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Smudge</source>
+        <translation>涂抹</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Liquefy</source>
+        <translation>液化</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Selection</source>
+        <translation>选区</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Transform</source>
+        <translation>变换</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fill</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Gradient</source>
+        <translation>渐变</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shapes</source>
+        <translation>形状</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Perspective guides</source>
+        <translation>透视辅助线</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Colour picker</source>
+        <translation>吸管</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Hand</source>
+        <translation>抓手</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Rotate view</source>
+        <translation>旋转视图</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Zoom</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Lasso fill</source>
+        <translation>套索填充</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Text</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>“%1” is already the key of “%2”. Clear it there first.</source>
+        <translation>“%1”已是“%2”的按键，请先在那里清除。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>“%1” already selects the brush “%2”. Remove that brush key first.</source>
+        <translation>“%1”已用于选择笔刷“%2”，请先移除该笔刷按键。</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>This key cannot be a shortcut: space, Escape and Return keep their own work.</source>
+        <translation>此键不能作为快捷键：空格、Esc 和回车键各有其用途。</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Give the set a name of up to 40 characters.</source>
+        <translation>请为方案取一个不超过 40 个字符的名称。</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>There are too many already: remove one first.</source>
+        <translation>数量已满，请先移除一个。</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The shortcuts could not be saved.</source>
+        <translation>快捷键无法保存。</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>“%1” could not be read. It was set aside and its defaults are in use.</source>
+        <translation>无法读取“%1”。该文件已另存备份，现使用其默认设置。</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@ import orvina 1.0
 import "panels"
 import "../component"
 import "qrc:/js/Shown.js" as Shown
+import "qrc:/js/ShortcutTexts.js" as ShortcutTexts
 import "../settings"
 import "../product"
 
@@ -546,6 +547,9 @@ KitWindow {
         if (keys !== null)
             keys.registerListener(window)
         openFromArgument(argument)
+        const damagedKeys = ShortcutStore.takeUntoldDamagedFiles()
+        if (damagedKeys.length > 0)
+            toast.show(ShortcutTexts.damaged(damagedKeys))
     }
     Component.onDestruction: {
         if (keys !== null)
@@ -1538,10 +1542,10 @@ KitWindow {
         restartHandler: () => window.restartAfterLeaving()
     }
 
-    // The tools by their letters.
-    readonly property var toolKeys: ({
-        [Qt.Key_B]: 2, [Qt.Key_E]: 3, [Qt.Key_M]: 9, [Qt.Key_T]: 15, [Qt.Key_G]: 5,
-        [Qt.Key_U]: 10, [Qt.Key_I]: 6, [Qt.Key_H]: 0, [Qt.Key_R]: 1, [Qt.Key_Z]: 16
+    // The tools of the shortcut actions that choose one.
+    readonly property var toolOfAction: ({
+        brush: 2, eraser: 3, smudge: 4, liquefy: 11, selection: 9, transform: 15, fill: 5, gradient: 14,
+        shapes: 10, guides: 12, picker: 6, hand: 0, rotate: 1, zoom: 16, lasso: 13, text: 20
     })
 
     // Keys typed into a field of a panel are text, not shortcuts.
@@ -1550,35 +1554,50 @@ KitWindow {
         return item !== null && (item instanceof TextInput || item instanceof TextEdit)
     }
 
-    // Runs the shortcut of a key; false when the key is none.
+    // Runs the shortcut of a key, as the painter set the keys; false when
+    // the key is none.
     function runShortcut(key, modifiers) {
-        const mods = modifiers & (Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)
-        if (mods === Qt.ControlModifier) {
-            switch (key) {
-            case Qt.Key_Z: undo(); return true
-            case Qt.Key_Y: redo(); return true
-            case Qt.Key_S: save(); return true
-            case Qt.Key_V: return pasteClipboardImage()
-            }
-            return false
-        }
-        if (mods === (Qt.ControlModifier | Qt.ShiftModifier))
-            return key === Qt.Key_Z ? (redo(), true) : false
-        if (mods !== Qt.NoModifier)
-            return false
-        if (key === Qt.Key_Tab) {
+        const action = ShortcutStore.actionOf(key, modifiers)
+        switch (action) {
+        case "undo": undo(); return true
+        case "redo": redo(); return true
+        case "save": save(); return true
+        case "paste": return pasteClipboardImage()
+        case "togglePanels":
             panelsHidden = !panelsHidden
             return true
-        }
-        if (key === Qt.Key_0) {
+        case "resetView":
             resetView()
             return true
+        case "":
+            break
+        default:
+            if (toolOfAction[action] === undefined)
+                return false
+            chooseTool(toolOfAction[action])
+            return true
         }
-        const tool = toolKeys[key]
-        if (tool === undefined)
+        const kept = ShortcutStore.brushOf(key, modifiers)
+        if (kept.brush === undefined)
             return false
-        chooseTool(tool)
+        useKeptBrush(kept)
         return true
+    }
+
+    // A brush key: its brush with the tool that draws with its kind.
+    function useKeptBrush(kept) {
+        if (!draftOpen)
+            return
+        const brush = BrushManager.getBrushById(kept.brush, kept.kind)
+        if (!brush) {
+            toast.show(qsTr("The brush “%1” of this key is no longer in the library.").arg(kept.name))
+            return
+        }
+        const tool = kept.kind === 2 ? 3 : kept.kind === 4 || kept.kind === 5 ? 13 : 2
+        BrushManager.setLastBrushId(kept.kind, brush.id)
+        if (brushKindOfTool(currentToolId) !== brushKindOfTool(tool))
+            chooseTool(tool)
+        BrushManager.setCurrentBrush(brush)
     }
 
     // An open filter owns Escape (cancel) and Return (apply).
@@ -1640,7 +1659,7 @@ KitWindow {
         target: window.keys
         enabled: window.visible
         function onKeyPressed(key, modifiers, isAutoRepeat) {
-            if (window.typingInField())
+            if (window.typingInField() || ShortcutStore.capturing)
                 return
             const mods = modifiers & (Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)
             if (key === Qt.Key_Space && mods === Qt.NoModifier) {

@@ -24,7 +24,7 @@ set(ORV_ICON_NAMES
   # general
   settings more close check search sort grid-view
   pressure tablet theme-light theme-dark data-folder
-  warning error info
+  warning error info keyboard
   # animation
   play stop record sound onion-skin frame-add frames loop cut paste
   light-table track-add

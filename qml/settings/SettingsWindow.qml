@@ -15,8 +15,8 @@ KitWindow {
     id: window
 
     objectName: "settingsWindow"
-    // "appearance", "pen", "drawing", "data", "help" or, for an
-    // administrator, "replay".
+    // "appearance", "pen", "drawing", "data", "help", "shortcuts" or, for
+    // an administrator, "replay".
     property string page: "appearance"
     readonly property bool isAdmin: typeof AppInfo !== "undefined" && AppInfo !== null && AppInfo.isAdmin
     // The maker's messages not read yet, as the start screen was told.
@@ -243,6 +243,11 @@ KitWindow {
                     }
                 }
                 NavEntry {
+                    key: "shortcuts"; icon: "keyboard"; label: qsTr("Shortcuts")
+                    current: window.page === key
+                    onActivated: window.page = key
+                }
+                NavEntry {
                     key: "replay"; icon: "time-lapse"; label: qsTr("Replay a work")
                     visible: window.isAdmin
                     current: window.page === key
@@ -263,7 +268,8 @@ KitWindow {
             Layout.fillHeight: true
             Layout.margins: KitTheme.unit * 6
             currentIndex: window.page === "pen" ? 1 : window.page === "data" ? 2 : window.page === "help" ? 3
-                          : window.page === "drawing" ? 4 : window.page === "replay" && window.isAdmin ? 5 : 0
+                          : window.page === "drawing" ? 4 : window.page === "replay" && window.isAdmin ? 5
+                          : window.page === "shortcuts" ? 6 : 0
 
             // Appearance. Scrolls on a short window; drags and the wheel move it.
             Flickable {
@@ -556,6 +562,12 @@ KitWindow {
 
             WorkReplaySection {
                 objectName: "workReplaySection"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+            }
+
+            SettingsShortcutsPage {
+                objectName: "shortcutsPage"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
             }

@@ -10,4 +10,5 @@ qt_add_resources(orvina_app "orvina_qml_settings"
     ${PROJECT_SOURCE_DIR}/qml/settings/HelpSection.qml
     ${PROJECT_SOURCE_DIR}/qml/settings/SettingsDrawingPage.qml
     ${PROJECT_SOURCE_DIR}/qml/settings/WorkReplaySection.qml
+    ${PROJECT_SOURCE_DIR}/qml/settings/SettingsShortcutsPage.qml
 )

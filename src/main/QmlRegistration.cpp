@@ -3,6 +3,7 @@
 #include "cloudDraft/common/CommonCallback.h"
 #include "component/GlobalKeyListener.h"
 #include "component/Network.h"
+#include "component/ShortcutStore.h"
 #include "controller/CommonController.h"
 #include "controller/CourseController.h"
 #include "controller/CrashController.h"
@@ -241,6 +242,8 @@ void registerQmlTypes()
     singleton<CloudDraftImplManager>("CloudDraftImplManager", Owner::Native);
     // The cloud desk screens upload through it.
     singleton<CloudDeskManager>("CloudDeskManager", Owner::Native);
+    // The drawing window's keys, shared with every settings window.
+    singleton<ShortcutStore>("ShortcutStore", Owner::Native);
 }
 
 void setupQmlEngine(QQmlEngine& engine, StartMode mode, GlobalKeyListener* keyListener)

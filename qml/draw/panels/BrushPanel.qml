@@ -720,6 +720,10 @@ Item {
         id: libraryDialog
     }
 
+    BrushKeyDialog {
+        id: brushKeyDialog
+    }
+
     // The row being dragged, following the pointer.
     Rectangle {
         id: rowGhost
@@ -775,6 +779,12 @@ Item {
             }
             onObjectAdded: (index, object) => brushMenu.insertItem(1 + index, object)
             onObjectRemoved: (index, object) => brushMenu.removeItem(object)
+        }
+        MenuItem {
+            objectName: "brushMenuShortcut"
+            text: qsTr("Set shortcut…")
+            enabled: brushMenu.target !== null
+            onTriggered: brushKeyDialog.ask(brushMenu.target, root.brushType)
         }
         MenuItem {
             objectName: "brushMenuExport"

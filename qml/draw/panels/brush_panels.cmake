@@ -12,6 +12,7 @@ qt_add_resources(orvina_app "orvina_qml_brush_panels"
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushSlider.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushIconButton.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushLibraryDialog.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushKeyDialog.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushRecents.js
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/ColourPanel.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/ColourPicker.qml

@@ -5753,3 +5753,130 @@ TEST_F(AnimationScreenTest, AStoppedRecordingSaysItIsBeingSavedBeforeTheWindowWa
     EXPECT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == 2; }, kWaitMs)) << "the recording is not on its track";
     EXPECT_FALSE(find("timelineRecordingMark")->isVisible());
 }
+
+#include "component/ShortcutStore.h"
+
+#include <QJsonObject>
+
+namespace draw_shortcuts_test {
+
+// The shortcut files of one test's own configuration folder; the store reads
+// the program's folder again after.
+struct ShortcutFolder {
+    QTemporaryDir dir;
+    QString saved = SettingsHelper::instance()->rootDir();
+    // damaged: the text of a brush key file left by an earlier start.
+    explicit ShortcutFolder(const QByteArray& damaged = {})
+    {
+        SettingsHelper::instance()->setRootDir(dir.path());
+        QDir().mkpath(dir.path() + QStringLiteral("/config"));
+        if (!damaged.isEmpty()) {
+            QFile f(dir.path() + QStringLiteral("/config/brush_shortcut.json"));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(damaged);
+        }
+        orv::app::ShortcutStore::instance()->load();
+    }
+    ~ShortcutFolder()
+    {
+        SettingsHelper::instance()->setRootDir(saved);
+        orv::app::ShortcutStore::instance()->load();
+    }
+    QJsonObject brushFile() const
+    {
+        QFile f(dir.path() + QStringLiteral("/config/brush_shortcut.json"));
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    }
+};
+
+} // namespace draw_shortcuts_test
+
+// A brush given a key from its row's menu keeps it in brush_shortcut.json,
+// and the key pressed on the canvas makes that brush current; an action
+// given another key runs on that key at once, and no longer on its old one.
+TEST_F(DrawScreenTest, ABrushKeyFromTheRowMenuSelectsItsBrushAndAChangedActionKeyRunsAtOnce)
+{
+    draw_shortcuts_test::ShortcutFolder folder;
+    ASSERT_TRUE(folder.dir.isValid());
+    ASSERT_NE(openNewDraft(), nullptr);
+    auto* brushes = orv::app::BrushManager::instance();
+    auto* store = orv::app::ShortcutStore::instance();
+    QQuickItem* first = nullptr;
+    QQuickItem* second = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        first = find("brushRow_0");
+        second = find("brushRow_1");
+        return first && second && first->isVisible() && second->isVisible();
+    }, kWaitMs));
+    auto idOf = [](QQuickItem* row) {
+        QObject* brush = row->property("modelData").value<QObject*>();
+        return brush ? brush->property("id").toString() : QString();
+    };
+    const QString wanted = idOf(second);
+    ASSERT_FALSE(wanted.isEmpty());
+
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(m_draw, kWaitMs));
+    QTest::mouseClick(m_draw, Qt::RightButton, Qt::NoModifier,
+                      second->mapToScene(QPointF(second->width() / 2, second->height() / 2)).toPoint());
+    QQuickItem* entry = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (entry = find("brushMenuShortcut")) && entry->isVisible(); }, kWaitMs));
+    click(entry);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->capturing(); }, kWaitMs));
+    // The key the dialog takes runs nothing on the canvas.
+    ASSERT_TRUE(pressKey(Qt::Key_B, Qt::ControlModifier));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->capturing(); }, kWaitMs));
+    const QJsonArray kept = folder.brushFile().value("brushes").toArray();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.at(0).toObject().value("key").toString(), QStringLiteral("Ctrl+B"));
+    EXPECT_EQ(kept.at(0).toObject().value("brush").toString(), wanted);
+    EXPECT_EQ(kept.at(0).toObject().value("kind").toInt(), 1);
+
+    click(first);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return brushes->getCurrentBrush() && brushes->getCurrentBrush()->property("id").toString() == idOf(first);
+    }, kWaitMs));
+    ASSERT_TRUE(pressKey(Qt::Key_B, Qt::ControlModifier));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return brushes->getCurrentBrush() && brushes->getCurrentBrush()->property("id").toString() == wanted;
+    }, kWaitMs));
+
+    // Panels on P instead of Tab.
+    ASSERT_TRUE(store->setActionKey(QStringLiteral("togglePanels"), QStringLiteral("P")).value("ok").toBool());
+    QQuickItem* panels = find("panelColumn");
+    ASSERT_TRUE(panels && panels->isVisible());
+    ASSERT_TRUE(pressKey(Qt::Key_Tab));
+    ASSERT_TRUE(pressKey(Qt::Key_P));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panels->isVisible(); }, kWaitMs));
+    ASSERT_TRUE(pressKey(Qt::Key_P));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panels->isVisible(); }, kWaitMs));
+
+    // The key of a brush the library no longer holds says so and leaves the
+    // brush in use.
+    ASSERT_TRUE(store->setBrushKey(QStringLiteral("gone-brush"), 1, QStringLiteral("Gone"), QStringLiteral("Ctrl+G"))
+                    .value("ok").toBool());
+    ASSERT_TRUE(pressKey(Qt::Key_G, Qt::ControlModifier));
+    QQuickItem* toast = find("toast");
+    ASSERT_NE(toast, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return toast->isVisible() && toast->property("text").toString().contains(QStringLiteral("“Gone”"));
+    }, kWaitMs)) << toast->property("text").toString().toStdString();
+    EXPECT_EQ(brushes->getCurrentBrush()->property("id").toString(), wanted);
+}
+
+// A brush key file that cannot be read is told in the drawing window as it
+// opens, once, and set aside.
+TEST_F(DrawScreenTest, ADamagedBrushKeyFileIsToldWhenTheDrawingWindowOpens)
+{
+    draw_shortcuts_test::ShortcutFolder folder("{\"version\": 1, \"brushes\": [{\"key\"");
+    ASSERT_TRUE(folder.dir.isValid());
+    ASSERT_NE(openNewDraft(), nullptr);
+    QQuickItem* toast = find("toast");
+    ASSERT_NE(toast, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return toast->isVisible() && toast->property("text").toString().contains(QStringLiteral("brush_shortcut.json"));
+    }, kWaitMs)) << toast->property("text").toString().toStdString();
+    EXPECT_EQ(QDir(folder.dir.path() + QStringLiteral("/config"))
+                  .entryList({QStringLiteral("brush_shortcut.json.damaged.*.bak")}, QDir::Files).size(), 1);
+    EXPECT_TRUE(folder.brushFile().value("brushes").toArray().isEmpty());
+    EXPECT_TRUE(orv::app::ShortcutStore::instance()->takeUntoldDamagedFiles().isEmpty());
+}

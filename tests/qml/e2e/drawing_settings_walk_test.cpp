@@ -10,6 +10,9 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 
 namespace {
@@ -48,6 +51,25 @@ const QPoint turnFrom(900, 480), turnTo(900, 680);
 // Corners of the canvas area, on the paper while the canvas is upright.
 const QRect cornerSpots[] = {{204, 144, 6, 6}, {1050, 144, 6, 6}, {204, 810, 6, 6}, {1050, 810, 6, 6}};
 } // namespace prefs
+
+namespace shortcuts {
+// The settings window's entry of the shortcuts page, below Help.
+const QPoint entry(96, 280);
+// The sets row at the top of the page: the name field and Reset; the first
+// kept set's Use button below them.
+const QPoint setName(360, 202);
+const QPoint reset(684, 202);
+const QPoint firstSetUse(650, 242);
+// The key of "Hide or show the panels", the fifth action; a kept set's row
+// above the actions moves them down.
+inline QPoint panelsKey(int keptSets) { return {595, 427 + 40 * keptSets}; }
+// The brush rows of the drawing window's brush panel, 52 px apart; a
+// row's menu opens where it was clicked, "Set shortcut…" its second entry.
+inline QRect brushRow(const QRect& window, int index) { return {draw::panelLeft(window) + 8, 200 + 52 * index, 272, 48}; }
+inline QPoint menuAt(const QRect& window, int index) { return brushRow(window, index).topLeft() + QPoint(30, 24); }
+// The panel column, which the panels' key hides.
+inline QRect panels(const QRect& window) { return {draw::panelLeft(window), 100, 288, 300}; }
+} // namespace shortcuts
 
 class EndToEndDrawingSettings : public EndToEndTest {
 protected:
@@ -137,6 +159,44 @@ protected:
     {
         const QString file = settingsFile();
         return file.isEmpty() ? QString() : QSettings(file, QSettings::IniFormat).value(key).toString();
+    }
+
+    // A file of the configuration folder, read as JSON; empty while missing.
+    QJsonObject configJson(const QString& name) const
+    {
+        QDirIterator it(m_home.path(), {name}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.endsWith(QStringLiteral("/config/") + name))
+                continue;
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+        }
+        return {};
+    }
+
+    QJsonArray keptKeys(const char* action) const
+    {
+        return configJson(QStringLiteral("shortcut.json")).value(QStringLiteral("keys")).toObject()
+            .value(QLatin1String(action)).toArray();
+    }
+
+    // A new 800 × 600 canvas from the home, from the keyboard.
+    std::optional<ProgramWindow> newCanvas(const ProgramWindow& home, const QString& step)
+    {
+        const QImage plainHome = grab(home.rect);
+        if (!actUntil(step, [&] { keys(home, {QStringLiteral("ctrl+n")}); },
+                      [&] { return differingPixels(grab(home.rect), plainHome, 0) > 10000; }))
+            return std::nullopt;
+        keys(home, {QStringLiteral("ctrl+a")});
+        type(QStringLiteral("800"));
+        keys(home, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
+        type(QStringLiteral("600"));
+        keys(home, {QStringLiteral("Return")});
+        std::optional<ProgramWindow> drawWin;
+        if (!waitFor(step, [&] { return (drawWin = drawWindow()).has_value(); }) || !waitBlankCanvas(*drawWin, step))
+            return std::nullopt;
+        return drawWin;
     }
 
     QString settingsFile() const
@@ -306,6 +366,157 @@ TEST_F(EndToEndDrawingSettings, ChangedPreferencesAreKeptAcrossARestartAndInForc
     ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("16-rotated")));
     shot(QStringLiteral("16-rotated"), *drawWin);
     EXPECT_EQ(stored("canvasCanRotate"), "true");
+
+    keepHangReports();
+    const QStringList warnings = qmlWarnings();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// The keyboard shortcuts in the real program: on the Settings window's
+// Shortcuts page the panels' key becomes P and the keys are saved as a set;
+// a brush row's menu gives the second brush the key 7. Each file is written;
+// after a restart P hides the panels, Tab no longer does, 7 makes the second
+// brush current, and the set, used after a reset to the defaults, brings P
+// back.
+TEST_F(EndToEndDrawingSettings, ChangedShortcutsASetAndABrushKeyAreKeptAcrossARestartAndInForce)
+{
+    start();
+    ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
+    std::optional<ProgramWindow> homeWin;
+    ASSERT_TRUE(waitFor(QStringLiteral("k01-home"), [&] { return (homeWin = homeWindow()).has_value(); }, kStartMs));
+    ASSERT_TRUE(waitDrawn(*homeWin, QStringLiteral("k01-home")));
+    std::optional<ProgramWindow> drawWin = newCanvas(*homeWin, QStringLiteral("k02-canvas"));
+    ASSERT_TRUE(drawWin);
+    const QRect w = drawWin->rect;
+    const auto current = [&](int row) { return countIf(grabIn(*drawWin, shortcuts::brushRow(w, row)), account::isAccent) > 30; };
+    ASSERT_TRUE(waitFor(QStringLiteral("k02-canvas"), [&] { return current(0) || current(1); }));
+    shot(QStringLiteral("k02-canvas"), *drawWin);
+
+    // The Shortcuts page, from the drawing window's settings button.
+    std::optional<ProgramWindow> settings;
+    ASSERT_TRUE(actUntil(QStringLiteral("k03-page"), [&] { click(*drawWin, prefs::drawSettingsButton(w)); },
+                         [&] { return (settings = settingsWindow()).has_value(); }));
+    ASSERT_TRUE(waitDrawn(*settings, QStringLiteral("k03-page")));
+    ASSERT_TRUE(clickUntilChanged(*settings, shortcuts::entry, prefs::page, QStringLiteral("k03-page")));
+    ASSERT_TRUE(waitStill(*settings, QStringLiteral("k03-page")));
+    shot(QStringLiteral("k03-page"), *settings);
+
+    // The panels' key: a click, then P.
+    const QRect key(shortcuts::panelsKey(0) - QPoint(80, 14), QSize(160, 28));
+    ASSERT_TRUE(clickUntilChanged(*settings, shortcuts::panelsKey(0), key, QStringLiteral("k04-panels-key"), 40));
+    shot(QStringLiteral("k04-waiting"), *settings);
+    keys(*settings, {QStringLiteral("p")});
+    ASSERT_TRUE(waitFor(QStringLiteral("k04-panels-key"), [&] { return keptKeys("togglePanels") == QJsonArray{"P"}; }));
+    ASSERT_TRUE(waitStill(*settings, QStringLiteral("k04-panels-key")));
+    shot(QStringLiteral("k04-panels-key"), *settings);
+
+    // Kept as the set "Walk".
+    // The field's frame takes the focus colour before the name is typed.
+    const QRect field(shortcuts::setName - QPoint(136, 17), QSize(274, 34));
+    ASSERT_TRUE(clickUntilChanged(*settings, shortcuts::setName, field, QStringLiteral("k05-set"), 100));
+    type(QStringLiteral("Walk"));
+    keys(*settings, {QStringLiteral("Return")});
+    ASSERT_TRUE(waitFor(QStringLiteral("k05-set"), [&] {
+        const QJsonArray sets = configJson(QStringLiteral("shortcut_presets.json")).value(QStringLiteral("presets")).toArray();
+        return sets.size() == 1 && sets.at(0).toObject().value(QStringLiteral("name")).toString() == QStringLiteral("Walk")
+            && sets.at(0).toObject().value(QStringLiteral("keys")).toObject().value(QStringLiteral("togglePanels")).toArray()
+                   == QJsonArray{"P"};
+    }));
+    ASSERT_TRUE(waitStill(*settings, QStringLiteral("k05-set")));
+    shot(QStringLiteral("k05-set"), *settings);
+    click(*settings, home::closeButton(settings->rect));
+    ASSERT_TRUE(waitFor(QStringLiteral("k05-set"), [&] { return !settingsWindow().has_value(); }));
+
+    // The second brush's key, from its row's menu: 7.
+    const int target = current(0) ? 1 : 0;
+    const QRect menu(shortcuts::menuAt(w, target), QSize(160, 120));
+    const QImage noMenu = grabIn(*drawWin, menu);
+    ASSERT_TRUE(actUntil(QStringLiteral("k06-brush-menu"), [&] { click(*drawWin, shortcuts::menuAt(w, target), 3); },
+                         [&] { return differingPixels(grabIn(*drawWin, menu), noMenu, 16) > 2000; }));
+    // The dialog dims the canvas while it waits for the key.
+    ASSERT_TRUE(actUntil(QStringLiteral("k06-brush-key"),
+                         [&] { clickMenuEntry(*drawWin, shortcuts::menuAt(w, target), 1, 0, QStringLiteral("k06-brush-key")); },
+                         [&] { return shareOf(grabIn(*drawWin, draw::canvasArea), isPaper) < 0.5; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("k06-brush-key")));
+    shot(QStringLiteral("k06-brush-dialog"), *drawWin);
+    keys(*drawWin, {QStringLiteral("7")});
+    QString brushId;
+    ASSERT_TRUE(waitFor(QStringLiteral("k06-brush-key"), [&] {
+        const QJsonArray kept = configJson(QStringLiteral("brush_shortcut.json")).value(QStringLiteral("brushes")).toArray();
+        if (kept.size() != 1 || kept.at(0).toObject().value(QStringLiteral("key")).toString() != QStringLiteral("7"))
+            return false;
+        brushId = kept.at(0).toObject().value(QStringLiteral("brush")).toString();
+        return true;
+    }));
+    EXPECT_FALSE(brushId.isEmpty());
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("k06-brush-key")));
+    shot(QStringLiteral("k06-brush-key"), *drawWin);
+    // The dialog took the key: the brush in use is still the one before.
+    EXPECT_FALSE(current(target));
+
+    // Back home over the untouched canvas, and the program ends.
+    click(*drawWin, draw::backButton);
+    ASSERT_TRUE(waitFor(QStringLiteral("k07-closed"),
+                        [&] { return !drawWindow().has_value() && (homeWin = homeWindow()).has_value(); }));
+    click(*homeWin, home::closeButton(homeWin->rect));
+    ASSERT_TRUE(waitFor(QStringLiteral("k07-closed"), [&] { return m_program.state() == QProcess::NotRunning; }));
+
+    // The second start: the keys as kept.
+    start();
+    ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
+    ASSERT_TRUE(waitFor(QStringLiteral("k08-home"), [&] { return (homeWin = homeWindow()).has_value(); }, kStartMs));
+    ASSERT_TRUE(waitDrawn(*homeWin, QStringLiteral("k08-home")));
+    drawWin = newCanvas(*homeWin, QStringLiteral("k08-canvas"));
+    ASSERT_TRUE(drawWin);
+    ASSERT_EQ(drawWin->rect.size(), w.size());
+    const int other = target == 0 ? 1 : 0;
+    ASSERT_TRUE(actUntil(QStringLiteral("k08-canvas"), [&] { click(*drawWin, shortcuts::brushRow(w, other).center()); },
+                         [&] { return current(other) && !current(target); }));
+    moveTo(*drawWin, draw::restingPoint);
+    shot(QStringLiteral("k08-canvas"), *drawWin);
+
+    // 7 makes the brush of the key current.
+    keys(*drawWin, {QStringLiteral("7")});
+    ASSERT_TRUE(waitFor(QStringLiteral("k09-brush-key"), [&] { return current(target) && !current(other); }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("k09-brush-key")));
+    shot(QStringLiteral("k09-brush-key"), *drawWin);
+
+    // Tab no longer hides the panels; P does, and shows them again.
+    const QImage shown = grabIn(*drawWin, shortcuts::panels(w));
+    keys(*drawWin, {QStringLiteral("Tab")});
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("k10-tab")));
+    EXPECT_LT(differingPixels(grabIn(*drawWin, shortcuts::panels(w)), shown, 16), 2000);
+    keys(*drawWin, {QStringLiteral("p")});
+    ASSERT_TRUE(waitFor(QStringLiteral("k10-hidden"),
+                        [&] { return differingPixels(grabIn(*drawWin, shortcuts::panels(w)), shown, 16) > 20000; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("k10-hidden")));
+    shot(QStringLiteral("k10-hidden"), *drawWin);
+    keys(*drawWin, {QStringLiteral("p")});
+    ASSERT_TRUE(waitFor(QStringLiteral("k11-shown"),
+                        [&] { return differingPixels(grabIn(*drawWin, shortcuts::panels(w)), shown, 16) < 2000; }));
+
+    // The kept set after a reset to the defaults: P again.
+    ASSERT_TRUE(actUntil(QStringLiteral("k12-page"), [&] { click(*drawWin, prefs::drawSettingsButton(w)); },
+                         [&] { return (settings = settingsWindow()).has_value(); }));
+    ASSERT_TRUE(waitDrawn(*settings, QStringLiteral("k12-page")));
+    ASSERT_TRUE(clickUntilChanged(*settings, shortcuts::entry, prefs::page, QStringLiteral("k12-page")));
+    ASSERT_TRUE(waitStill(*settings, QStringLiteral("k12-page")));
+    shot(QStringLiteral("k12-page"), *settings);
+    click(*settings, shortcuts::reset);
+    ASSERT_TRUE(waitFor(QStringLiteral("k13-reset"), [&] { return keptKeys("togglePanels") == QJsonArray{"Tab"}; }));
+    ASSERT_TRUE(waitStill(*settings, QStringLiteral("k13-reset")));
+    shot(QStringLiteral("k13-reset"), *settings);
+    click(*settings, shortcuts::firstSetUse);
+    ASSERT_TRUE(waitFor(QStringLiteral("k14-set-used"), [&] { return keptKeys("togglePanels") == QJsonArray{"P"}; }));
+    ASSERT_TRUE(waitStill(*settings, QStringLiteral("k14-set-used")));
+    shot(QStringLiteral("k14-set-used"), *settings);
+    click(*settings, home::closeButton(settings->rect));
+    ASSERT_TRUE(waitFor(QStringLiteral("k14-set-used"), [&] { return !settingsWindow().has_value(); }));
+    keys(*drawWin, {QStringLiteral("p")});
+    ASSERT_TRUE(waitFor(QStringLiteral("k15-hidden"),
+                        [&] { return differingPixels(grabIn(*drawWin, shortcuts::panels(w)), shown, 16) > 20000; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("k15-hidden")));
+    shot(QStringLiteral("k15-hidden"), *drawWin);
 
     keepHangReports();
     const QStringList warnings = qmlWarnings();

@@ -38,8 +38,8 @@ const QPoint firstFileRow(400, 179);
 // The pen page: its entry, the tablet interface's list and, once another
 // interface waits for the next start, the restart offered below its hint.
 const QPoint penEntry(96, 104);
-// Where an administrator's sixth entry would be, below Help.
-const QRect belowHelp(16, 262, 170, 36);
+// Where an administrator's entry would be, below Help and Shortcuts.
+const QRect belowShortcuts(16, 306, 170, 36);
 const QPoint tabletList(477, 466);
 const QRect tabletOffer(230, 536, 530, 40);
 const QPoint tabletRestartNow(694, 556);
@@ -195,8 +195,9 @@ TEST_F(EndToEndSettings, AScaleChosenInSettingsRestartsTheProgramWhichComesBackW
     ASSERT_TRUE(waitDrawn(*settings, QStringLiteral("s05-settings")));
     shot(QStringLiteral("s05-settings"), *settings);
     // A painter who is no administrator is offered no replay of others'
-    // works: below Help the list is the bare panel.
-    EXPECT_EQ(differingPixels(grabIn(*settings, belowHelp), grabIn(*settings, belowHelp.translated(0, 120)), 8), 0);
+    // works: below Shortcuts the list is the bare panel.
+    EXPECT_EQ(differingPixels(grabIn(*settings, belowShortcuts), grabIn(*settings, belowShortcuts.translated(0, 120)), 8),
+              0);
 
     // The light theme opens from the switch in a growing circle: while it
     // grows the far corner keeps the dark look. A look at the screen takes
