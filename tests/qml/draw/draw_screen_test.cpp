@@ -5719,8 +5719,9 @@ TEST_F(AnimationScreenTest, AStoppedRecordingSaysItIsBeingSavedBeforeTheWindowWa
     ASSERT_TRUE(QTest::qWaitFor([&] { return tracksManager->recording(); }, kWaitMs));
     QQuickItem* time = find("timelineRecordingTime");
     ASSERT_NE(time, nullptr);
-    // Longer than the shortest recording the engine keeps.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return time->property("text").toString() >= QStringLiteral("0:01.0"); }, kWaitMs));
+    // Sound heard for longer than the shortest recording the engine keeps
+    // (the device may take a while to deliver its first samples).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tracksManager->recordingWaveSeconds() >= 1.0; }, kWaitMs));
 
     const QString savingText = QStringLiteral("Saving the recording…");
     QQuickWindow* window = m_draw;
