@@ -9676,6 +9676,36 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <source>PSD文件太大，读取失败！</source>
         <translation>PSD文件太大，读取失败！</translation>
     </message>
+    <message>
+        <location filename="../qml/draw/Draw.qml" line="-1027" />
+        <source>无法识别拖入的图片地址</source>
+        <translation>无法识别拖入的图片地址</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>网络图片下载失败</source>
+        <translation>网络图片下载失败</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>网络图片下载超时</source>
+        <translation>网络图片下载超时</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>图片过大，无法导入</source>
+        <translation>图片过大，无法导入</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>图片格式无效或无法解码</source>
+        <translation>图片格式无效或无法解码</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>图片导入失败</source>
+        <translation>图片导入失败</translation>
+    </message>
 </context>
 <context>
     <name>PageTemplates</name>
