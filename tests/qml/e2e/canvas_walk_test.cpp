@@ -14,6 +14,10 @@ namespace e2e {
 namespace canvas_walk {
 
 inline bool isPasteBlue(QRgb c) { return qRed(c) < 60 && qGreen(c) < 110 && qBlue(c) > 180; }
+// A fill fades in over a few frames and the canvas takes no other fill
+// until it has: the fill's own colour shows only at its end.
+inline bool isFilledBlack(QRgb c) { return qRed(c) < 4 && qGreen(c) < 4 && qBlue(c) < 4; }
+inline bool isFilledWhite(QRgb c) { return qRed(c) > 251 && qGreen(c) > 251 && qBlue(c) > 251; }
 inline bool isPictureRed(QRgb c) { return qRed(c) > 180 && qGreen(c) < 70 && qBlue(c) < 70; }
 inline bool isPictureGreen(QRgb c) { return qRed(c) < 70 && qGreen(c) > 150 && qBlue(c) < 90; }
 
@@ -339,13 +343,13 @@ TEST_F(CanvasWalk, CanvasTakesDroppedColoursBrushFilesPicturesAndWebPictures)
     dragWithin(*drawWin, foreSwatch(w), onCanvas);
     moveTo(*drawWin, draw::restingPoint);
     ASSERT_TRUE(waitFor(QStringLiteral("d04-fore-filled"),
-                        [&] { return shareOf(grabIn(*drawWin, draw::canvasArea), isDark) > 0.95; }));
+                        [&] { return shareOf(grabIn(*drawWin, draw::canvasArea), isFilledBlack) > 0.95; }));
     shot(QStringLiteral("d04-fore-filled"), *drawWin);
     // The back colour's fills it with paper white again.
     dragWithin(*drawWin, backSwatch(w), onCanvas);
     moveTo(*drawWin, draw::restingPoint);
     ASSERT_TRUE(waitFor(QStringLiteral("d05-back-filled"),
-                        [&] { return shareOf(grabIn(*drawWin, draw::canvasArea), isPaper) > 0.95; }));
+                        [&] { return shareOf(grabIn(*drawWin, draw::canvasArea), isFilledWhite) > 0.95; }));
     shot(QStringLiteral("d05-back-filled"), *drawWin);
     // And the fore colour is still the one a stroke paints with.
     drag(*drawWin, draw::firstFrom, draw::firstTo);
