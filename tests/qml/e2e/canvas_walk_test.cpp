@@ -129,7 +129,9 @@ protected:
             ADD_FAILURE() << "build the target orv_drag_source first: " << program.toStdString();
             return false;
         }
-        const QPoint at(window.rect.right() + 40, window.rect.top() + 200);
+        // Beside the window, or over its right edge where the screen ends.
+        const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+        const QPoint at(std::min(window.rect.right() + 40, screenWidth - 170), window.rect.top() + 200);
         QProcess source;
         source.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         source.start(program, QStringList{QStringLiteral("--at"), QStringLiteral("%1,%2").arg(at.x()).arg(at.y())} +
