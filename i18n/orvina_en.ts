@@ -127,12 +127,12 @@
     </message>
     <message>
         <location line="+9"/>
-        <location line="+256"/>
+        <location line="+261"/>
         <source>My brushes</source>
         <translation>My brushes</translation>
     </message>
     <message>
-        <location line="-252"/>
+        <location line="-257"/>
         <source>The brush could not be made.</source>
         <translation>The brush could not be made.</translation>
     </message>
@@ -167,7 +167,7 @@
         <translation>The brushes could not be exported.</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location line="+62"/>
         <source>1 brush imported.</source>
         <translation>1 brush imported.</translation>
     </message>
@@ -1578,12 +1578,12 @@
         <translation>Back colour</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Fore colour</source>
         <translation>Fore colour</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Swap fore and back colour</source>
         <translation>Swap fore and back colour</translation>
     </message>
@@ -2255,7 +2255,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>Draw</name>
     <message>
-        <location filename="../qml/draw/Draw.qml" line="+121"/>
+        <location filename="../qml/draw/Draw.qml" line="+125"/>
         <location line="+332"/>
         <source>Canvas</source>
         <translation>Canvas</translation>
@@ -2319,7 +2319,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>The copied picture cannot be read.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+71"/>
         <source>This filter cannot be used on the current layer.</source>
         <translation>This filter cannot be used on the current layer.</translation>
     </message>
@@ -2345,12 +2345,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>The pen reports no pressure. Check the tablet setting.</translation>
     </message>
     <message>
-        <location line="+209"/>
+        <location line="+227"/>
         <source>Brushes</source>
         <translation>Brushes</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Colour</source>
         <translation>Colour</translation>
     </message>
@@ -9726,6 +9726,36 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <location filename="../engine/psd/PsdHelper_write.cpp" line="-5"/>
         <source>创建目标文件失败！%1</source>
         <translation>The target file could not be made! %1</translation>
+    </message>
+    <message>
+        <location filename="../qml/draw/Draw.qml" line="-1087"/>
+        <source>无法识别拖入的图片地址</source>
+        <translation>The dropped picture&apos;s address cannot be recognised</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>网络图片下载失败</source>
+        <translation>The web picture could not be downloaded</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>网络图片下载超时</source>
+        <translation>The web picture took too long to download</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>图片过大，无法导入</source>
+        <translation>The picture is too large to import</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>图片格式无效或无法解码</source>
+        <translation>The picture&apos;s format is invalid or it cannot be decoded</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>图片导入失败</source>
+        <translation>The picture could not be imported</translation>
     </message>
 </context>
 <context>

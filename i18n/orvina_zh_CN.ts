@@ -127,12 +127,12 @@
     </message>
     <message>
         <location line="+9"/>
-        <location line="+256"/>
+        <location line="+261"/>
         <source>My brushes</source>
         <translation>我的笔刷</translation>
     </message>
     <message>
-        <location line="-252"/>
+        <location line="-257"/>
         <source>The brush could not be made.</source>
         <translation>无法创建笔刷。</translation>
     </message>
@@ -167,7 +167,7 @@
         <translation>笔刷导出失败。</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location line="+62"/>
         <source>1 brush imported.</source>
         <translation>已导入 1 个笔刷。</translation>
     </message>
@@ -1577,12 +1577,12 @@
         <translation>背景色</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Fore colour</source>
         <translation>前景色</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Swap fore and back colour</source>
         <translation>交换前景色和背景色</translation>
     </message>
@@ -2254,7 +2254,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>Draw</name>
     <message>
-        <location filename="../qml/draw/Draw.qml" line="+121"/>
+        <location filename="../qml/draw/Draw.qml" line="+125"/>
         <location line="+332"/>
         <source>Canvas</source>
         <translation>画布</translation>
@@ -2318,7 +2318,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>无法读取复制的图片。</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+71"/>
         <source>This filter cannot be used on the current layer.</source>
         <translation>此滤镜不能用于当前图层。</translation>
     </message>
@@ -2344,12 +2344,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>数位笔没有报告压感，请检查数位板设置。</translation>
     </message>
     <message>
-        <location line="+209"/>
+        <location line="+227"/>
         <source>Brushes</source>
         <translation>笔刷</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Colour</source>
         <translation>颜色</translation>
     </message>
@@ -9718,6 +9718,36 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <location filename="../engine/psd/PsdHelper_read.cpp" line="-172"/>
         <source>PSD文件太大，读取失败！</source>
         <translation>PSD文件太大，读取失败！</translation>
+    </message>
+    <message>
+        <location filename="../qml/draw/Draw.qml" line="-1087"/>
+        <source>无法识别拖入的图片地址</source>
+        <translation>无法识别拖入的图片地址</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>网络图片下载失败</source>
+        <translation>网络图片下载失败</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>网络图片下载超时</source>
+        <translation>网络图片下载超时</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>图片过大，无法导入</source>
+        <translation>图片过大，无法导入</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>图片格式无效或无法解码</source>
+        <translation>图片格式无效或无法解码</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>图片导入失败</source>
+        <translation>图片导入失败</translation>
     </message>
 </context>
 <context>

@@ -104,6 +104,10 @@ KitWindow {
     property bool repairOnOpen: false
     readonly property bool waitingForBrushes: pendingArgument !== null
 
+    // A dropped picture is on its way to the canvas; the transform tool
+    // follows it.
+    property bool placingDrop: false
+
     // The canvas item, made once the brushes are there; null before.
     readonly property Item paintView: canvasLoader.item
     // The canvas item, for the panels that drive it.
@@ -531,6 +535,69 @@ KitWindow {
         return true
     }
 
+    // A dropped picture is about to be placed: like a placed text, it goes
+    // onto a layer of its own with the transform tool, which moves and
+    // scales it until it is applied or cancelled. The window takes the keys
+    // (the drop may have come from another program) and the canvas takes
+    // them from any panel. The tool changes once the canvas has the picture:
+    // it takes none while the transform tool is already in use.
+    function prepareForPlacedImage() {
+        window.requestActivate()
+        canvasOffers.withdraw()
+        if (paintView !== null)
+            paintView.forceActiveFocus()
+        toolOptions.deformToNewLayer = true
+        placingDrop = true
+        Qt.callLater(placeDroppedImage)
+    }
+
+    function placeDroppedImage() {
+        if (!placingDrop)
+            return
+        placingDrop = false
+        DraftPaintManager.setCurrentToolId(15, false)
+    }
+
+    function dropFailed(error) {
+        if (placingDrop) {
+            placingDrop = false
+            toolOptions.deformToNewLayer = false
+        }
+        toast.show(dropFailureText(error))
+    }
+
+    // A colour dragged from a swatch fills the canvas at the drop: as fore
+    // or back colour as its side says, after which the colours and the side
+    // in use are what they were.
+    function fillWithDroppedColour(colourData, x, y) {
+        if (!draftOpen || paintView === null)
+            return
+        const fore = colourData.startsWith("fore:")
+        const hex = colourData.substring(5).trim()
+        if (!/^#[0-9a-fA-F]{6}$/.test(hex))
+            return
+        const dropped = 0xFF000000 | parseInt(hex.substring(1), 16)
+        const before = { colour: PaintCommonManager.getColor(fore), useFore: PaintCommonManager.getUseForeColor() }
+        PaintCommonManager.setColor(fore, dropped)
+        PaintCommonManager.setUseForeColor(fore)
+        // The fill reads the colour when the canvas runs it, later.
+        paintView.fillAtPosition(x, y, function() {
+            PaintCommonManager.setColor(fore, before.colour)
+            PaintCommonManager.setUseForeColor(before.useFore)
+        })
+    }
+
+    function dropFailureText(error) {
+        switch (error) {
+        case DrawImageDropArea.InvalidUrl: return QT_TRANSLATE_NOOP("OrvTexts", "无法识别拖入的图片地址")
+        case DrawImageDropArea.DownloadFailed: return QT_TRANSLATE_NOOP("OrvTexts", "网络图片下载失败")
+        case DrawImageDropArea.DownloadTimedOut: return QT_TRANSLATE_NOOP("OrvTexts", "网络图片下载超时")
+        case DrawImageDropArea.ImageTooLarge: return QT_TRANSLATE_NOOP("OrvTexts", "图片过大，无法导入")
+        case DrawImageDropArea.DecodeFailed: return QT_TRANSLATE_NOOP("OrvTexts", "图片格式无效或无法解码")
+        default: return QT_TRANSLATE_NOOP("OrvTexts", "图片导入失败")
+        }
+    }
+
     function openFilter(name) {
         if (!draftOpen)
             return
@@ -794,6 +861,24 @@ KitWindow {
             z: 100
         }
 
+        // Pictures, web pictures, colours and brush files dropped on the
+        // canvas, from other programs or from the colour swatches; over
+        // everything else that lies on the canvas.
+        DrawImageDropArea {
+            id: dropArea
+            objectName: "dropArea"
+            anchors.fill: canvasLoader
+            z: 200
+            enabled: window.draftOpen && !window.busy
+            onBrushFilesDropped: (files) => brushPanel.importBrushPaths(files)
+            onImageImporting: window.prepareForPlacedImage()
+            onColorDropped: (colorData, x, y) => {
+                const at = mapToItem(window.paintView, x, y)
+                window.fillWithDroppedColour(colorData, at.x, at.y)
+            }
+            onImportFailed: (error) => window.dropFailed(error)
+        }
+
         // The text tool's typed text over the canvas, at the canvas's scale,
         // where it is placed: in the middle of the canvas's own part of the
         // window, where the canvas is fitted, not of the whole window.
@@ -972,6 +1057,7 @@ KitWindow {
                             title: qsTr("Brushes")
                             iconName: "brush-settings"
                             BrushPanel {
+                                id: brushPanel
                                 width: parent.width
                                 height: implicitHeight
                                 brushAllowed: window.toolAllows.brush

@@ -312,6 +312,11 @@ Item {
         const paths = []
         for (let i = 0; i < urls.length; ++i)
             paths.push(KitFiles.localPath(urls[i]))
+        importBrushPaths(paths)
+    }
+
+    // Files dropped on the canvas come as paths.
+    function importBrushPaths(paths) {
         if (paths.length === 0 || importing)
             return
         importing = true

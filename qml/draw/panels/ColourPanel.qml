@@ -221,6 +221,7 @@ Item {
                     swatch: root.backColour
                     chosen: !root.useFore
                     tip: qsTr("Back colour")
+                    dragText: "back:" + root.hexOf(root.backColour)
                     onClicked: root.useSide(false)
                 }
                 ColourSwatch {
@@ -229,6 +230,7 @@ Item {
                     swatch: root.foreColour
                     chosen: root.useFore
                     tip: qsTr("Fore colour")
+                    dragText: "fore:" + root.hexOf(root.foreColour)
                     onClicked: root.useSide(true)
                 }
             }

@@ -1,10 +1,12 @@
 // The drawing window as a person uses it: opened by route with a draft id
 // in a real window, driven with mouse and key events on its controls and
 // canvas, checked through the engine's answers and the pixels on screen.
+#include "component/DrawImageDropArea.h"
 #include "component/GlobalKeyListener.h"
 #include "helper/AppInfo.h"
 #include "helper/HangWatchdog.h"
 #include "main/QmlRegistration.h"
+#include "main/StartupOptions.h"
 #include "main/qml_test_util.h"
 #include "test_env.h"
 #include "anim/AnimTrackManager.h"
@@ -43,6 +45,8 @@
 #include <QImage>
 #include <QKeySequence>
 #include <QMap>
+#include <QMimeData>
+#include <QTranslator>
 #include <QMutex>
 #include <QPointer>
 #include <QProcess>
@@ -5880,4 +5884,93 @@ TEST_F(DrawScreenTest, ADamagedBrushKeyFileIsToldWhenTheDrawingWindowOpens)
                   .entryList({QStringLiteral("brush_shortcut.json.damaged.*.bak")}, QDir::Files).size(), 1);
     EXPECT_TRUE(folder.brushFile().value("brushes").toArray().isEmpty());
     EXPECT_TRUE(orv::app::ShortcutStore::instance()->takeUntoldDamagedFiles().isEmpty());
+}
+
+// A failed drop on the canvas tells why in the window's note, one text for
+// each reason, in the screens' language.
+TEST_F(DrawScreenTest, AFailedDropOnTheCanvasTellsWhyInTheNoteInTheScreensLanguage)
+{
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral("orvina_en"),
+                             orv::app::translationFolder(qEnvironmentVariable("ORV_TEST_BINARY_DIR") + QStringLiteral("/bin"))))
+        << "build the target orvina first";
+    QCoreApplication::installTranslator(&english);
+    struct Removal {
+        QTranslator* translator;
+        ~Removal() { QCoreApplication::removeTranslator(translator); }
+    } removal{&english};
+    ASSERT_NE(openNewDraft(), nullptr);
+    auto* area = find<orv::app::DrawImageDropArea>("dropArea");
+    QQuickItem* toast = find("toast");
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(toast, nullptr);
+    using Area = orv::app::DrawImageDropArea;
+    const struct {
+        Area::Error error;
+        const char* shown;
+    } cases[] = {
+        {Area::InvalidUrl, "The dropped picture's address cannot be recognised"},
+        {Area::DownloadFailed, "The web picture could not be downloaded"},
+        {Area::DownloadTimedOut, "The web picture took too long to download"},
+        {Area::ImageTooLarge, "The picture is too large to import"},
+        {Area::DecodeFailed, "The picture's format is invalid or it cannot be decoded"},
+        {Area::ImportFailed, "The picture could not be imported"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        toast->setProperty("visible", false);
+        ASSERT_TRUE(QMetaObject::invokeMethod(area, "importFailed", Q_ARG(orv::app::DrawImageDropArea::Error, c.error)));
+        EXPECT_TRUE(toast->isVisible());
+        EXPECT_EQ(toast->property("text").toString(), QString::fromUtf8(c.shown));
+    }
+}
+
+// A colour dropped on the canvas fills it there with that colour, as back
+// colour when it says so; the colours and the side in use are then what
+// they were.
+TEST_F(DrawScreenTest, AColourDroppedOnTheCanvasFillsItThereAndTheColoursStayAsTheyWere)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    auto* colours = orv::app::PaintCommonManager::instance();
+    const int fore = colours->getColor(true);
+    const int back = colours->getColor(false);
+    const bool useFore = colours->getUseForeColor();
+    auto* area = find<orv::app::DrawImageDropArea>("dropArea");
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(area->isEnabled());
+
+    const QPoint at = strokeStart() + QPoint(120, 0);
+    QMimeData data;
+    data.setText(QStringLiteral("back:#1E90FF"));
+    QDropEvent drop(area->mapFromScene(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    const auto isDropped = [](QRgb c) { return qRed(c) < 70 && qGreen(c) > 110 && qGreen(c) < 180 && qBlue(c) > 220; };
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QImage shown = grabDraw();
+        return isDropped(shown.pixel(at * shown.devicePixelRatio()));
+    }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colours->getColor(false) == back; }, kWaitMs));
+    EXPECT_EQ(colours->getColor(true), fore);
+    EXPECT_EQ(colours->getUseForeColor(), useFore);
+}
+
+// The swatches that can be dragged onto the canvas still choose the side in
+// use when clicked.
+TEST_F(DrawScreenTest, TheDraggableColourSwatchesStillChooseTheSideInUseWhenClicked)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    auto* colours = orv::app::PaintCommonManager::instance();
+    QQuickItem* back = find("backColourSwatch");
+    QQuickItem* fore = find("foreColourSwatch");
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(fore, nullptr);
+    ASSERT_TRUE(bringIntoView(fore));
+    EXPECT_TRUE(back->property("dragText").toString().startsWith(QLatin1String("back:#")));
+    EXPECT_TRUE(fore->property("dragText").toString().startsWith(QLatin1String("fore:#")));
+    click(back);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !colours->getUseForeColor(); }, kWaitMs));
+    click(fore);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colours->getUseForeColor(); }, kWaitMs));
 }
