@@ -39,6 +39,8 @@ Popup {
     readonly property var shownEntries: entries.map(k => entryOf(k)).filter(e => e !== null)
 
     parent: Overlay.overlay
+    // Escape closes it.
+    focus: true
     padding: KitTheme.unit
     width: KitTheme.unit * 64
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

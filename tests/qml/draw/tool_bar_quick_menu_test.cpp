@@ -241,6 +241,15 @@ TEST_F(ToolBarQuickMenuTest, TheQuickMenusEntriesAreKeptInItsFileAndDoTheirActio
     ASSERT_TRUE(QTest::qWaitFor([&] { return asked(screen) == QStringList{"redo"}; }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, kWaitMs));
 
+    // Escape closes it without an action.
+    window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window(), kWaitMs));
+    orv::test::callQml(menu, "openAt", {QPointF(300, 400)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, kWaitMs));
+    QTest::keyClick(window(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, kWaitMs));
+    EXPECT_EQ(asked(screen), QStringList{"redo"});
+
     // Its last row edits it: undo off, the panels' switch on and moved up
     // above the save.
     orv::test::callQml(menu, "openAt", {QPointF(300, 400)});
