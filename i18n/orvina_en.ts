@@ -2256,12 +2256,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
     <name>Draw</name>
     <message>
         <location filename="../qml/draw/Draw.qml" line="+125"/>
-        <location line="+332"/>
+        <location line="+344"/>
         <source>Canvas</source>
         <translation>Canvas</translation>
     </message>
     <message>
-        <location line="-307"/>
+        <location line="-319"/>
         <source>No draft was chosen.</source>
         <translation>No draft was chosen.</translation>
     </message>
@@ -2299,7 +2299,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Nothing could be rescued from this draft: it holds no layer pictures that can be read.</translation>
     </message>
     <message>
-        <location line="+188"/>
+        <location line="+200"/>
         <source>frames</source>
         <translation>frames</translation>
     </message>
@@ -2330,7 +2330,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Nothing was recorded: the recording was too short or no microphone answered.</translation>
     </message>
     <message>
-        <location line="+177"/>
+        <location line="+186"/>
         <source>The export was cancelled.</source>
         <translation>The export was cancelled.</translation>
     </message>
@@ -2345,7 +2345,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>The pen reports no pressure. Check the tablet setting.</translation>
     </message>
     <message>
-        <location line="+227"/>
+        <location line="+228"/>
         <source>Brushes</source>
         <translation>Brushes</translation>
     </message>
@@ -2401,7 +2401,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+11"/>
-        <location line="+187"/>
+        <location line="+196"/>
         <location line="+17"/>
         <location line="+40"/>
         <location line="+97"/>
@@ -2612,11 +2612,87 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
 </context>
 <context>
+    <name>DrawListEditor</name>
+    <message>
+        <location filename="../qml/draw/DrawListEditor.qml" line="+116"/>
+        <source>Move up</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Move down</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Done</source>
+        <translation>Done</translation>
+    </message>
+</context>
+<context>
     <name>DrawMessageDialog</name>
     <message>
         <location filename="../qml/draw/DrawMessageDialog.qml" line="+12"/>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DrawQuickMenu</name>
+    <message>
+        <location filename="../qml/draw/DrawQuickMenu.qml" line="+26"/>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Hide or show the panels</source>
+        <translation>Hide or show the panels</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Reset the view</source>
+        <translation>Reset the view</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Flip horizontally</source>
+        <translation>Flip horizontally</translation>
+    </message>
+    <message>
+        <location line="+53"/>
+        <source>The quick menu&apos;s file could not be read. It was set aside and the quick menu starts as it comes.</source>
+        <translation>The quick menu&apos;s file could not be read. It was set aside and the quick menu starts as it comes.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>The quick menu could not be saved.</source>
+        <translation>The quick menu could not be saved.</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Quick menu</source>
+        <translation>Quick menu</translation>
+    </message>
+    <message>
+        <location line="+66"/>
+        <source>Edit quick menu…</source>
+        <translation>Edit quick menu…</translation>
     </message>
 </context>
 <context>
@@ -2716,7 +2792,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>DrawToolBar</name>
     <message>
-        <location filename="../qml/draw/DrawToolBar.qml" line="+16"/>
+        <location filename="../qml/draw/DrawToolBar.qml" line="+27"/>
         <source>Brush (B)</source>
         <translation>Brush (B)</translation>
     </message>
@@ -2794,6 +2870,26 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <location line="+1"/>
         <source>Text</source>
         <translation>Text</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>The tool bar&apos;s file could not be read. It was set aside and the tool bar starts as it comes.</source>
+        <translation>The tool bar&apos;s file could not be read. It was set aside and the tool bar starts as it comes.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The tool bar could not be saved.</source>
+        <translation>The tool bar could not be saved.</translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>Customize tool bar…</source>
+        <translation>Customize tool bar…</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Tool bar</source>
+        <translation>Tool bar</translation>
     </message>
 </context>
 <context>
@@ -9728,7 +9824,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>The target file could not be made! %1</translation>
     </message>
     <message>
-        <location filename="../qml/draw/Draw.qml" line="-1087"/>
+        <location filename="../qml/draw/Draw.qml" line="-1106"/>
         <source>无法识别拖入的图片地址</source>
         <translation>The dropped picture&apos;s address cannot be recognised</translation>
     </message>

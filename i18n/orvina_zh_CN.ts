@@ -2255,12 +2255,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
     <name>Draw</name>
     <message>
         <location filename="../qml/draw/Draw.qml" line="+125"/>
-        <location line="+332"/>
+        <location line="+344"/>
         <source>Canvas</source>
         <translation>画布</translation>
     </message>
     <message>
-        <location line="-307"/>
+        <location line="-319"/>
         <source>No draft was chosen.</source>
         <translation>未选择草稿。</translation>
     </message>
@@ -2298,7 +2298,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>无法从此草稿中抢救任何内容：其中没有可读取的图层图片。</translation>
     </message>
     <message>
-        <location line="+188"/>
+        <location line="+200"/>
         <source>frames</source>
         <translation>序列帧</translation>
     </message>
@@ -2329,7 +2329,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>未录到任何声音：录音太短，或没有麦克风响应。</translation>
     </message>
     <message>
-        <location line="+177"/>
+        <location line="+186"/>
         <source>The export was cancelled.</source>
         <translation>导出已取消。</translation>
     </message>
@@ -2344,7 +2344,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>数位笔没有报告压感，请检查数位板设置。</translation>
     </message>
     <message>
-        <location line="+227"/>
+        <location line="+228"/>
         <source>Brushes</source>
         <translation>笔刷</translation>
     </message>
@@ -2400,7 +2400,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+11"/>
-        <location line="+187"/>
+        <location line="+196"/>
         <location line="+17"/>
         <location line="+40"/>
         <location line="+97"/>
@@ -2611,11 +2611,87 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
 </context>
 <context>
+    <name>DrawListEditor</name>
+    <message>
+        <location filename="../qml/draw/DrawListEditor.qml" line="+116"/>
+        <source>Move up</source>
+        <translation>上移</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Move down</source>
+        <translation>下移</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+</context>
+<context>
     <name>DrawMessageDialog</name>
     <message>
         <location filename="../qml/draw/DrawMessageDialog.qml" line="+12"/>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>DrawQuickMenu</name>
+    <message>
+        <location filename="../qml/draw/DrawQuickMenu.qml" line="+26"/>
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Redo</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Hide or show the panels</source>
+        <translation>隐藏或显示面板</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Reset the view</source>
+        <translation>重置视图</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Flip horizontally</source>
+        <translation>水平翻转</translation>
+    </message>
+    <message>
+        <location line="+53"/>
+        <source>The quick menu&apos;s file could not be read. It was set aside and the quick menu starts as it comes.</source>
+        <translation>无法读取快捷菜单的文件。原文件已另存备份，快捷菜单恢复为默认设置。</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>The quick menu could not be saved.</source>
+        <translation>无法保存快捷菜单。</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Quick menu</source>
+        <translation>快捷菜单</translation>
+    </message>
+    <message>
+        <location line="+66"/>
+        <source>Edit quick menu…</source>
+        <translation>编辑快捷菜单…</translation>
     </message>
 </context>
 <context>
@@ -2715,7 +2791,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>DrawToolBar</name>
     <message>
-        <location filename="../qml/draw/DrawToolBar.qml" line="+16"/>
+        <location filename="../qml/draw/DrawToolBar.qml" line="+27"/>
         <source>Brush (B)</source>
         <translation>笔刷 (B)</translation>
     </message>
@@ -2793,6 +2869,26 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <location line="+1"/>
         <source>Text</source>
         <translation>文字</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>The tool bar&apos;s file could not be read. It was set aside and the tool bar starts as it comes.</source>
+        <translation>无法读取工具栏的文件。原文件已另存备份，工具栏恢复为默认设置。</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The tool bar could not be saved.</source>
+        <translation>无法保存工具栏。</translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>Customize tool bar…</source>
+        <translation>自定义工具栏…</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Tool bar</source>
+        <translation>工具栏</translation>
     </message>
 </context>
 <context>
@@ -9720,7 +9816,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>PSD文件太大，读取失败！</translation>
     </message>
     <message>
-        <location filename="../qml/draw/Draw.qml" line="-1087"/>
+        <location filename="../qml/draw/Draw.qml" line="-1106"/>
         <source>无法识别拖入的图片地址</source>
         <translation>无法识别拖入的图片地址</translation>
     </message>

@@ -444,6 +444,18 @@ KitWindow {
         DraftPaintManager.uprightCanvas(false, false, false, true)
     }
 
+    // What an action of the quick menu does.
+    function runQuickAction(key) {
+        switch (key) {
+        case "undo": undo(); break
+        case "redo": redo(); break
+        case "save": save(); break
+        case "hidePanels": panelsHidden = !panelsHidden; break
+        case "resetView": resetView(); break
+        case "flipHorizontal": DraftPaintManager.flipCanvas(true); break
+        }
+    }
+
     function beginCanvasSize() {
         if (!draftOpen || resizingCanvas)
             return
@@ -673,6 +685,15 @@ KitWindow {
             anchors.rightMargin: overlay.visible ? parent.width - panelColumn.x + KitTheme.unit * 2 : 0
             anchors.bottomMargin: overlay.visible ? Math.max(timelineLoader.height, frameStripLoader.height) : 0
             active: window.brushesReady
+            // The middle button, a pen's second barrel button, opens the
+            // quick menu where it was pressed: the canvas takes only the
+            // other two.
+            TapHandler {
+                acceptedButtons: Qt.MiddleButton
+                acceptedDevices: PointerDevice.Mouse | PointerDevice.Stylus
+                enabled: window.draftOpen && !window.painting
+                onTapped: (point) => quickMenu.openAt(canvasLoader.mapToItem(null, point.position))
+            }
             onLoaded: {
                 DraftPaintManager.initPaintView(item)
                 if (window.pendingArgument !== null) {
@@ -944,6 +965,7 @@ KitWindow {
                 // shows the eraser from that end's press until the tip's next one.
                 currentToolId: window.paintView !== null && window.paintView.stylusEraser ? 3 : window.currentToolId
                 onToolChosen: (toolId) => window.chooseTool(toolId)
+                onRefused: (message) => messageDialog.show(message, false)
             }
 
             DrawToolOptions {
@@ -1274,6 +1296,15 @@ KitWindow {
                     indeterminate: window.progressPercent < 0 || window.waitingForBrushes
                 }
             }
+        }
+
+        DrawQuickMenu {
+            id: quickMenu
+            tools: toolBar.tools
+            currentToolId: toolBar.currentToolId
+            onActionChosen: (key) => window.runQuickAction(key)
+            onToolChosen: (toolId) => window.chooseTool(toolId)
+            onRefused: (message) => messageDialog.show(message, false)
         }
 
         // The gradient tool's stop editor and removal offer.

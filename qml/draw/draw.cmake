@@ -21,4 +21,6 @@ qt_add_resources(orvina_app "orvina_qml_draw"
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/TimelineOnionPopup.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/FrameStripPanel.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/RecordSaveStep.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/DrawListEditor.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/DrawQuickMenu.qml
 )

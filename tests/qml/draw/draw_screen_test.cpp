@@ -5587,6 +5587,53 @@ TEST_F(DrawScreenTest, TheToolBarShowsTheEraserWhileThePensEraserEndIsInUse)
     EXPECT_TRUE(QTest::qWaitFor([&] { return bar->property("currentToolId").toInt() == 2; }, kWaitMs));
 }
 
+// Damaged files of the tool bar and the quick menu are told over the opened
+// draft, in one message; the screen goes on with their defaults, and the
+// middle button on the canvas opens the quick menu where it was pressed.
+TEST_F(DrawScreenTest, DamagedToolBarAndQuickMenuFilesAreToldAndTheirDefaultsUsed)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString savedRoot = SettingsHelper::instance()->rootDir();
+    SettingsHelper::instance()->setRootDir(data.path());
+    struct Restore {
+        QString root;
+        ~Restore() { SettingsHelper::instance()->setRootDir(root); }
+    } restore{savedRoot};
+    const QString config = data.path() + QStringLiteral("/config");
+    ASSERT_TRUE(QDir().mkpath(config));
+    for (const char* name : {"toolbar.json", "quick_menu.json"}) {
+        QFile damaged(config + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("{\"version\": 1, ");
+    }
+
+    ASSERT_NE(openNewDraft(), nullptr);
+    auto* dialog = find<QObject>("messageDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    EXPECT_EQ(dialog->property("text").toString().split(QLatin1Char('\n')).size(), 2)
+        << dialog->property("text").toString().toStdString();
+    EXPECT_EQ(QDir(config).entryList({QStringLiteral("*.damaged.*.bak")}, QDir::Files).size(), 2);
+    click("messageOk");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, kWaitMs));
+    EXPECT_TRUE(m_draw->property("draftOpen").toBool());
+    EXPECT_NE(find("tool_smudge"), nullptr);
+
+    auto* menu = find<QObject>("quickMenu");
+    auto* canvas = find<orv::app::OrvPaintView>("paintView");
+    ASSERT_TRUE(menu && canvas);
+    const QPoint at = canvas->mapToScene(QPointF(canvas->width() / 2, canvas->height() / 2)).toPoint();
+    QTest::mouseClick(m_draw, Qt::MiddleButton, Qt::NoModifier, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, kWaitMs));
+    EXPECT_EQ(QPoint(menu->property("x").toInt(), menu->property("y").toInt()), at);
+    QQuickItem* eraser = find("quickMenu_tool:eraser");
+    ASSERT_NE(eraser, nullptr);
+    click(eraser);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_draw->property("currentToolId").toInt() == 3; }, kWaitMs));
+    EXPECT_FALSE(menu->property("visible").toBool());
+}
+
 // Ctrl and Alt held lend the layer picker: a press on a stroke lists the
 // layers under it, and the one chosen becomes the layer worked on.
 TEST_F(DrawScreenTest, CtrlAndAltHeldListTheLayersUnderAPressToChooseFrom)

@@ -6,6 +6,10 @@
 // output and log must hold no QML warning.
 #include "e2e_driver.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <csignal>
 
 namespace {
@@ -880,6 +884,149 @@ TEST_F(EndToEndTools, ThePainterMakesRenamesPrunesAndExportsAPackageOfBrushes)
     shot(QStringLiteral("b20-imported"), *drawWin);
     const int importedStroke = countIf(grabIn(*drawWin, thumb), library::isText);
     EXPECT_NEAR(importedStroke, exportedStroke, exportedStroke / 10) << importedStroke << " against " << exportedStroke;
+    keepHangReports();
+    const QStringList warnings = qmlWarnings();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace arrange {
+// The editors open in the middle of the window, 360 px wide, their rows
+// 36 px apart: the tick at the left, the up button at the right. The tool
+// bar's editor shows its 16 rows, the quick menu's is as tall as the window
+// allows, its top 32 px below the window's.
+inline QPoint tick(int firstRowY, int row) { return {569, firstRowY + 36 * row}; }
+inline QPoint up(int firstRowY, int row) { return {831, firstRowY + 36 * row}; }
+constexpr int kBarEditorRow = 172;
+constexpr int kMenuEditorRow = 90;
+inline QPoint done(int bottom) { return {849, bottom - 30}; }
+constexpr int kBarEditorBottom = 785;
+constexpr int kMenuEditorBottom = 868;
+// The quick menu opens with its corner where the middle button was
+// pressed: 4 px of frame, then 36 px rows, a 1 px line, the row that edits it.
+const QPoint menuAt(400, 300);
+inline QPoint menuEntry(int row) { return menuAt + QPoint(60, 4 + 36 * row + 18); }
+inline QPoint menuEdit(int entries) { return menuAt + QPoint(60, 4 + 36 * entries + 1 + 18); }
+} // namespace arrange
+
+TEST_F(EndToEndTools, TheToolBarsArrangementAndTheQuickMenuAreKeptAcrossARestart)
+{
+    std::optional<ProgramWindow> homeWin;
+    std::optional<ProgramWindow> drawWin;
+    startOnNewCanvas(QStringLiteral("a"), homeWin, drawWin);
+    if (HasFatalFailure())
+        return;
+    // The configuration folder's files, wherever the program's data folder lies.
+    const auto configBytes = [&](const QString& name) {
+        QDirIterator it(m_home.path(), {name}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (QFileInfo(f).absolutePath().endsWith(QLatin1String("/config")) && f.open(QIODevice::ReadOnly))
+                return f.readAll();
+        }
+        return QByteArray();
+    };
+    moveTo(*drawWin, draw::restingPoint);
+    // The bar's buttons as they come, to know them again by their pictures.
+    const auto buttonAt = [&](int i) { return grabIn(*drawWin, tools::around(tools::button(i))); };
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("a03-canvas")));
+    std::vector<QImage> icons;
+    for (int i = 0; i < 16; ++i)
+        icons.push_back(buttonAt(i));
+    const auto shows = [&](int at, int icon) { return differingPixels(buttonAt(at), icons[icon], 24) < 10; };
+    const auto ticked = [&](QPoint p) { return countIf(grabIn(*drawWin, tools::around(p).adjusted(6, 6, -6, -6)), isAccent) > 100; };
+    const auto storedList = [&](const QString& name, const char* key) {
+        return QJsonDocument::fromJson(configBytes(name)).object().value(QLatin1String(key)).toArray();
+    };
+
+    // The bar's context menu opens its editor.
+    const QImage plain = grab(drawWin->rect);
+    ASSERT_TRUE(actUntil(QStringLiteral("a04-bar-menu"), [&] { click(*drawWin, tools::button(3), 3); },
+                         [&] { return differingPixels(grab(drawWin->rect), plain, 24) > 200; }));
+    shot(QStringLiteral("a04-bar-menu"), *drawWin);
+    ASSERT_TRUE(clickMenuEntry(*drawWin, tools::button(3), 0, 0, QStringLiteral("a05-bar-editor")));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("a05-bar-editor"), [&] { return ticked(arrange::tick(arrange::kBarEditorRow, 0)); }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("a05-bar-editor")));
+    shot(QStringLiteral("a05-bar-editor"), *drawWin);
+
+    // The smudge hidden, the liquefy moved up twice above the eraser.
+    click(*drawWin, arrange::tick(arrange::kBarEditorRow, 2));
+    ASSERT_TRUE(waitFor(QStringLiteral("a06-smudge-hidden"), [&] {
+        return !ticked(arrange::tick(arrange::kBarEditorRow, 2)) && storedList("toolbar.json", "tools").size() == 16;
+    }));
+    click(*drawWin, arrange::up(arrange::kBarEditorRow, 3));
+    ASSERT_TRUE(waitFor(QStringLiteral("a06-liquefy-up"), [&] {
+        return storedList("toolbar.json", "tools").at(2).toObject().value("tool") == "liquefy";
+    }));
+    click(*drawWin, arrange::up(arrange::kBarEditorRow, 2));
+    ASSERT_TRUE(waitFor(QStringLiteral("a06-liquefy-up"), [&] {
+        return storedList("toolbar.json", "tools").at(1).toObject().value("tool") == "liquefy";
+    }));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("a06-arranged")));
+    shot(QStringLiteral("a06-arranged"), *drawWin);
+    const QJsonArray bar = storedList("toolbar.json", "tools");
+    EXPECT_EQ(bar.at(2).toObject(), (QJsonObject{{"tool", "eraser"}, {"shown", true}}));
+    EXPECT_EQ(bar.at(3).toObject(), (QJsonObject{{"tool", "smudge"}, {"shown", false}}));
+    click(*drawWin, arrange::done(arrange::kBarEditorBottom));
+    moveTo(*drawWin, draw::restingPoint);
+    // The bar without the smudge, the liquefy second.
+    const auto arranged = [&] { return shows(0, 0) && shows(1, 3) && shows(2, 1) && shows(3, 4) && shows(14, 15); };
+    ASSERT_TRUE(waitFor(QStringLiteral("a07-bar"), [&] { return arranged() && shareOf(grabIn(*drawWin, draw::canvasArea), isPaper) > 0.99; }));
+    shot(QStringLiteral("a07-bar"), *drawWin);
+
+    // The quick menu at the pointer, from the middle button; its last row
+    // edits it: the panels' switch added.
+    const QImage noMenu = grab(drawWin->rect);
+    ASSERT_TRUE(actUntil(QStringLiteral("a08-quick-menu"), [&] { click(*drawWin, arrange::menuAt, 2); },
+                         [&] { return differingPixels(grab(drawWin->rect), noMenu, 24) > 2000; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("a08-quick-menu")));
+    shot(QStringLiteral("a08-quick-menu"), *drawWin);
+    click(*drawWin, arrange::menuEdit(6));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("a09-menu-editor"), [&] { return ticked(arrange::tick(arrange::kMenuEditorRow, 0)); }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("a09-menu-editor")));
+    shot(QStringLiteral("a09-menu-editor"), *drawWin);
+    click(*drawWin, arrange::tick(arrange::kMenuEditorRow, 7));
+    const QJsonArray wanted{"undo", "redo", "tool:brush", "tool:eraser", "tool:eyedropper", "tool:hand", "hidePanels"};
+    ASSERT_TRUE(waitFor(QStringLiteral("a10-menu-edited"), [&] { return storedList("quick_menu.json", "entries") == wanted; }));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("a10-menu-edited")));
+    shot(QStringLiteral("a10-menu-edited"), *drawWin);
+    click(*drawWin, arrange::done(arrange::kMenuEditorBottom));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("a10-menu-edited"), [&] { return shareOf(grabIn(*drawWin, draw::canvasArea), isPaper) > 0.99; }));
+
+    // The program closed from its windows and started again.
+    const QByteArray barFile = configBytes(QStringLiteral("toolbar.json"));
+    click(*drawWin, home::closeButton(drawWin->rect));
+    ASSERT_TRUE(waitFor(QStringLiteral("a11-closed"), [&] { return !drawWindow().has_value() && homeWindow().has_value(); }));
+    click(*homeWindow(), home::closeButton(homeWindow()->rect));
+    ASSERT_TRUE(waitFor(QStringLiteral("a11-closed"), [&] { return m_program.state() == QProcess::NotRunning; }));
+    startOnNewCanvas(QStringLiteral("a2-"), homeWin, drawWin);
+    if (HasFatalFailure())
+        return;
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("a2-04-bar"), arranged));
+    shot(QStringLiteral("a2-04-bar"), *drawWin);
+
+    // The kept quick menu: its seventh entry hides the panels.
+    const QImage again = grab(drawWin->rect);
+    ASSERT_TRUE(actUntil(QStringLiteral("a2-05-quick-menu"), [&] { click(*drawWin, arrange::menuAt, 2); },
+                         [&] { return differingPixels(grab(drawWin->rect), again, 24) > 2000; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("a2-05-quick-menu")));
+    shot(QStringLiteral("a2-05-quick-menu"), *drawWin);
+    click(*drawWin, arrange::menuEntry(6));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("a2-06-panels-hidden"), [&] {
+        return countIf(grabIn(*drawWin, QRect(10, 84, 40, 600)), isAccent) == 0
+            && countIf(grabIn(*drawWin, draw::panelColumn(drawWin->rect)), isAccent) == 0;
+    }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("a2-06-panels-hidden")));
+    shot(QStringLiteral("a2-06-panels-hidden"), *drawWin);
+    // Read, not written again.
+    EXPECT_EQ(configBytes(QStringLiteral("toolbar.json")), barFile);
+    EXPECT_EQ(storedList("quick_menu.json", "entries"), wanted);
     keepHangReports();
     const QStringList warnings = qmlWarnings();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
