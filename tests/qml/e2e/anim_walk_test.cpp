@@ -17,6 +17,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using namespace e2e;
@@ -480,10 +483,17 @@ TEST_F(AnimatorWalk, AnAnimatorDrawsRecordsTrimsPlaysSavesReopensAndExports)
         << "the input gives no sound";
     const int streams = recordingStreams();
     ASSERT_GE(streams, 0);
+    const qint64 pressedAt = listener.frames();
     click(*drawWin, anim::recordButton);
     moveTo(*drawWin, draw::restingPoint);
     ASSERT_TRUE(waitFor(QStringLiteral("a08-record"), [&] { return recordingStreams() > streams; }));
     shot(QStringLiteral("a08-recording"), *drawWin);
+    // The tone plays as late after the press as the program took to open its
+    // input, which a loaded machine delays: the clip keeps that time as
+    // silence, so the tone lands no later than this in the trimmed clip
+    // (which starts at frame 6, two frames of the recording left out).
+    const double clipStart = 5.0 / 12.0;
+    const double toneAt = clipStart + std::max(0.0, double(listener.frames() - pressedAt) / 44100.0 - 2.0 / 12.0);
     {
         QProcess player;
         player.start(QStringLiteral("paplay"), {tone});
@@ -529,7 +539,10 @@ TEST_F(AnimatorWalk, AnAnimatorDrawsRecordsTrimsPlaysSavesReopensAndExports)
     ASSERT_TRUE(waitFor(QStringLiteral("a11-length-undone"),
                         [&] { return shareOf(grabIn(*drawWin, anim::cell(1, 13)), isPastEnd) < 0.2; }));
     shot(QStringLiteral("a11-length-undone"), *drawWin);
-    setLength(*drawWin, 3);
+    // Three seconds, or more where the tone came late, so that the export
+    // holds a second of it.
+    const int length = std::max(3, int(std::ceil(toneAt + 1.2)));
+    setLength(*drawWin, length);
 
     // The play range: frames 2 to 4, set from the ruler's menu.
     for (const auto& [frame, row] : {std::pair{1, 0}, std::pair{3, 1}}) {
@@ -650,8 +663,7 @@ TEST_F(AnimatorWalk, AnAnimatorDrawsRecordsTrimsPlaysSavesReopensAndExports)
 
     // Opened again: the tracks, their clips and names, the length and the
     // range as they were left.
-    click(*homeWin, home::firstCover.center());
-    ASSERT_TRUE(waitFor(QStringLiteral("a17-reopened"), [&] { return (drawWin = drawWindow()).has_value(); }));
+    ASSERT_TRUE(drawWin = openCover(*homeWin, home::firstCover.center(), QStringLiteral("a17-reopened")));
     moveTo(*drawWin, draw::restingPoint);
     int differing = -1;
     const bool same = QTest::qWaitFor(
@@ -697,11 +709,9 @@ TEST_F(AnimatorWalk, AnAnimatorDrawsRecordsTrimsPlaysSavesReopensAndExports)
         return probe.ok && probe.out.contains(QStringLiteral("aac,audio"));
     })) << probe.out.toStdString() << probe.err.toStdString();
     EXPECT_TRUE(probe.out.contains(QStringLiteral("h264,video"))) << probe.out.toStdString();
-    const double clipStart = 5.0 / 12.0;
     EXPECT_LT(peakBetween(mp4, 0.0, clipStart - 0.06), -50.0) << "silence before the clip";
-    // The clip runs from the press: the tone comes as late after it as the
-    // player started after the press, which a loaded machine delays.
-    EXPECT_GT(peakBetween(mp4, clipStart + 0.1, clipStart + 3.0), -35.0) << "the recorded tone after its start";
+    EXPECT_GT(peakBetween(mp4, std::max(clipStart + 0.1, toneAt), toneAt + 1.0), -35.0)
+        << "the recorded tone where it played, " << toneAt << " s in";
     shot(QStringLiteral("a19-mp4"), *drawWin);
     ASSERT_TRUE(waitFor(QStringLiteral("a19-mp4"),
                         [&] { return shareOf(grabIn(*drawWin, anim::busyCardLeft), isPaper) == 1.0; }));

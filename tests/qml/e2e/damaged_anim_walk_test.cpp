@@ -233,9 +233,8 @@ TEST_F(EndToEndDamagedAnimation, AnAnimationWhoseFrameLayersAreCutIsRefusedOffer
     const QMap<QString, QByteArray> damaged = folderFiles(folder);
 
     // Opening it is refused with the offer to rebuild it into a new draft.
-    click(*homeWin, home::firstCover.center());
-    std::optional<ProgramWindow> failed;
-    ASSERT_TRUE(waitFor(QStringLiteral("d07-refused"), [&] { return (failed = drawWindow()).has_value(); }));
+    std::optional<ProgramWindow> failed = openCover(*homeWin, home::firstCover.center(), QStringLiteral("d07-refused"));
+    ASSERT_TRUE(failed.has_value());
     const std::optional<QRect> offer = waitForDialog(*failed, QStringLiteral("d07-refused"));
     ASSERT_TRUE(offer) << "the damaged animation must be refused with the offer of a rebuild";
     EXPECT_FALSE(linesSaid({QStringLiteral("【onInitDraft】 4 图层数据损坏")}).isEmpty())

@@ -310,8 +310,7 @@ TEST_F(EndToEndDrawingSettings, ChangedPreferencesAreKeptAcrossARestartAndInForc
                         [&] { return !drawWindow().has_value() && (homeWin = homeWindow()).has_value(); }));
     ASSERT_TRUE(waitFor(QStringLiteral("09-home"),
                         [&] { return countIf(grabIn(*homeWin, home::firstCover), isDark) > 20; }));
-    click(*homeWin, home::firstCover.center());
-    ASSERT_TRUE(waitFor(QStringLiteral("10-reopened"), [&] { return (drawWin = drawWindow()).has_value(); }));
+    ASSERT_TRUE(drawWin = openCover(*homeWin, home::firstCover.center(), QStringLiteral("10-reopened")));
     moveTo(*drawWin, draw::restingPoint);
     ASSERT_TRUE(waitFor(QStringLiteral("10-reopened"), [&] {
         closeHangNotice(*drawWin);

@@ -405,6 +405,17 @@ protected:
         return waitFor(step, effect);
     }
 
+    // Opens the draft under a home cover with a click, and its drawing
+    // window. A click that came while the home laid its covers out again is
+    // given again, as a person gives it.
+    std::optional<ProgramWindow> openCover(const ProgramWindow& homeWin, QPoint cover, const QString& step)
+    {
+        std::optional<ProgramWindow> drawWin;
+        if (!actUntil(step, [&] { click(homeWin, cover); }, [&] { return (drawWin = drawWindow()).has_value(); }))
+            return std::nullopt;
+        return drawWin;
+    }
+
     void moveTo(const ProgramWindow& window, QPoint p)
     {
         p += window.rect.topLeft();

@@ -298,15 +298,6 @@ protected:
         });
     }
 
-    // Opens the draft under the cover with a click.
-    // A click that came while the home laid its covers out again is given
-    // again, as a person gives it.
-    void openCover(const ProgramWindow& homeWin, QPoint cover)
-    {
-        click(homeWin, cover);
-        if (!QTest::qWaitFor([&] { return drawWindow().has_value(); }, kRetryMs))
-            click(homeWin, cover);
-    }
 };
 
 TEST_F(EndToEndRepair, RepairsFromTheScreensKeepThePaintingAndNeverWriteOverTheDraft)
@@ -341,7 +332,7 @@ TEST_F(EndToEndRepair, RepairsFromTheScreensKeepThePaintingAndNeverWriteOverTheD
     ASSERT_TRUE(homeWin = waitForHome(QStringLiteral("r05-home"), 1));
     ASSERT_TRUE(moveSessionIntoPaintFile(folder));
 
-    openCover(*homeWin, home::firstCover.center());
+    ASSERT_TRUE(openCover(*homeWin, home::firstCover.center(), QStringLiteral("r06-second-session")));
     ASSERT_TRUE(drawWin = waitForDrawing(QStringLiteral("r06-second-session")));
     ASSERT_TRUE(waitForStrokes(*drawWin, strokes::kFirstSession, QStringLiteral("r06-second-session")));
     ASSERT_NO_FATAL_FAILURE(
@@ -350,7 +341,7 @@ TEST_F(EndToEndRepair, RepairsFromTheScreensKeepThePaintingAndNeverWriteOverTheD
     ASSERT_TRUE(homeWin = waitForHome(QStringLiteral("r07-home"), 1));
     ASSERT_TRUE(moveSessionIntoPaintFile(folder));
     // Opened once more: the second session goes into pdata.dat.
-    openCover(*homeWin, home::firstCover.center());
+    ASSERT_TRUE(openCover(*homeWin, home::firstCover.center(), QStringLiteral("r08-all-strokes")));
     ASSERT_TRUE(drawWin = waitForDrawing(QStringLiteral("r08-all-strokes")));
     ASSERT_TRUE(waitForStrokes(*drawWin, strokes::kAll, QStringLiteral("r08-all-strokes")));
     shot(QStringLiteral("r08-all-strokes"), *drawWin);
@@ -440,7 +431,7 @@ TEST_F(EndToEndRepair, RepairsFromTheScreensKeepThePaintingAndNeverWriteOverTheD
     EXPECT_NE(repairChangedFiles(keptCopy, repairFolderFiles(copyFolder)).toStdString(), "")
         << "the stroke was not saved into the new draft";
     // The new draft opens with what the window showed and saved.
-    openCover(*homeWin, home::cover(1).center());
+    ASSERT_TRUE(openCover(*homeWin, home::cover(1).center(), QStringLiteral("r17-new-draft-opened")));
     ASSERT_TRUE(drawWin = waitForDrawing(QStringLiteral("r17-new-draft-opened")));
     ASSERT_TRUE(waitForStrokes(*drawWin, strokes::kFirstSession + 1, QStringLiteral("r17-new-draft-opened")));
     EXPECT_EQ(drawWin->name, keptWin->name);
@@ -466,7 +457,7 @@ TEST_F(EndToEndRepair, RepairsFromTheScreensKeepThePaintingAndNeverWriteOverTheD
         }
     ASSERT_FALSE(largest.isEmpty()) << "no layer files in " << layers.path().toStdString();
     ASSERT_TRUE(QFile::remove(largest));
-    openCover(*homeWin, originalCover());
+    ASSERT_TRUE(openCover(*homeWin, originalCover(), QStringLiteral("r18-layer-gone")));
     ASSERT_TRUE(drawWin = waitForDrawing(QStringLiteral("r18-layer-gone")));
     std::optional<QRect> repairNow = waitForDialog(*drawWin, QImage(), QStringLiteral("r18-layer-gone"));
     ASSERT_TRUE(repairNow) << "the opening must offer the repair of the layer that opened blank";
@@ -486,7 +477,7 @@ TEST_F(EndToEndRepair, RepairsFromTheScreensKeepThePaintingAndNeverWriteOverTheD
     for (const QFileInfo& info : layers.entryInfoList(QDir::Files))
         ASSERT_TRUE(QFile::resize(info.filePath(), info.size() / 2));
     const QMap<QString, QByteArray> damaged = repairFolderFiles(folder);
-    openCover(*homeWin, originalCover());
+    ASSERT_TRUE(openCover(*homeWin, originalCover(), QStringLiteral("r21-cannot-open")));
     std::optional<ProgramWindow> failed;
     ASSERT_TRUE(waitFor(QStringLiteral("r21-cannot-open"), [&] { return (failed = drawWindow()).has_value(); }));
     std::optional<QRect> offer = waitForDialog(*failed, QImage(), QStringLiteral("r21-cannot-open"));
@@ -555,7 +546,7 @@ TEST_F(EndToEndRepair, ALongRepairKeepsTheWindowAnsweringAndItsBarMoving)
     const QDir layers(QDir(folder).filePath(QStringLiteral("layers")));
     for (const QFileInfo& info : layers.entryInfoList(QDir::Files))
         ASSERT_TRUE(QFile::resize(info.filePath(), info.size() / 2));
-    openCover(*homeWin, home::firstCover.center());
+    ASSERT_TRUE(openCover(*homeWin, home::firstCover.center(), QStringLiteral("l06-offer")));
     std::optional<ProgramWindow> failed;
     ASSERT_TRUE(waitFor(QStringLiteral("l06-offer"), [&] { return (failed = drawWindow()).has_value(); }));
     const std::optional<QRect> offer = waitForDialog(*failed, QImage(), QStringLiteral("l06-offer"));

@@ -1131,8 +1131,7 @@ TEST_F(EndToEndTimeLapse, ADrawingOnASecondTracksEmptyPositionPlaysOnItsOwnFrame
     // Opened again, the range switched off, and back at once: the window
     // asks; Save keeps the change.
     const auto openDraft = [&](const QString& step) {
-        click(*homeWin, home::firstCover.center());
-        return waitFor(step, [&] { return (drawWin = drawWindow()).has_value(); })
+        return (drawWin = openCover(*homeWin, home::firstCover.center(), step)).has_value()
             && waitFor(step, [&] {
                    moveTo(*drawWin, draw::restingPoint);
                    return shareOf(grabIn(*drawWin, busyCardLeft), isPaper) == 1.0 && drawnNow().down;
