@@ -1021,7 +1021,12 @@
 <context>
     <name>CloudBadge</name>
     <message>
-        <location filename="../qml/home/cloud/CloudBadge.qml" line="+27" />
+        <location filename="../qml/home/cloud/CloudBadge.qml" line="+30" />
+        <source>No answer %1%</source>
+        <translation>无响应 %1%</translation>
+    </message>
+    <message>
+        <location line="+2" />
         <source>Synced</source>
         <translation>已同步</translation>
     </message>
@@ -1372,12 +1377,17 @@
 <context>
     <name>CloudSync</name>
     <message>
-        <location filename="../qml/home/cloud/CloudSync.qml" line="+73" />
+        <location filename="../qml/home/cloud/CloudSync.qml" line="+75" />
         <source>Waiting for another download to finish</source>
         <translation>正在等待另一个下载完成</translation>
     </message>
     <message>
-        <location line="+6" />
+        <location line="+9" />
+        <source>Downloading… %1% The cloud is not answering; still trying.</source>
+        <translation>正在下载… %1% 云端没有响应，仍在重试。</translation>
+    </message>
+    <message>
+        <location line="+2" />
         <source>Downloading… %1%</source>
         <translation>正在下载… %1%</translation>
     </message>
@@ -6477,6 +6487,11 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <location line="+9" />
         <source>云端草稿文件大小无效</source>
         <translation>云端草稿文件大小无效</translation>
+    </message>
+    <message>
+        <location line="+342" />
+        <source>云端停止了响应，下载已停止。请稍后重试。</source>
+        <translation>云端停止了响应，下载已停止。请稍后重试。</translation>
     </message>
     <message>
         <location filename="../src/component/BrushPackage.cpp" line="+58" />
