@@ -1055,7 +1055,12 @@
 <context>
     <name>CloudBadge</name>
     <message>
-        <location filename="../qml/home/cloud/CloudBadge.qml" line="+27"/>
+        <location filename="../qml/home/cloud/CloudBadge.qml" line="+30"/>
+        <source>No answer %1%</source>
+        <translation>No answer %1%</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Synced</source>
         <translation>Synced</translation>
     </message>
@@ -1406,12 +1411,17 @@
 <context>
     <name>CloudSync</name>
     <message>
-        <location filename="../qml/home/cloud/CloudSync.qml" line="+73"/>
+        <location filename="../qml/home/cloud/CloudSync.qml" line="+75"/>
         <source>Waiting for another download to finish</source>
         <translation>Waiting for another download to finish</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+9"/>
+        <source>Downloading… %1% The cloud is not answering; still trying.</source>
+        <translation>Downloading… %1% The cloud is not answering; still trying.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Downloading… %1%</source>
         <translation>Downloading… %1%</translation>
     </message>
@@ -5735,7 +5745,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../src/cloudDraft/manager/DraftCloudFileTaskManager.cpp" line="+572"/>
+        <location filename="../src/cloudDraft/manager/DraftCloudFileTaskManager.cpp" line="+595"/>
         <location line="+547"/>
         <source>云盘空间不够</source>
         <translation>There is not enough space in the cloud</translation>
@@ -6348,7 +6358,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>The local files changed during the upload</translation>
     </message>
     <message>
-        <location filename="../src/cloudDraft/manager/DraftCloudFileTaskManagerDownload.cpp" line="+142"/>
+        <location filename="../src/cloudDraft/manager/DraftCloudFileTaskManagerDownload.cpp" line="+144"/>
         <source>云端草稿文件列表为空</source>
         <translation>The cloud draft&apos;s file list is empty</translation>
     </message>
@@ -6361,6 +6371,11 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <location line="+9"/>
         <source>云端草稿文件大小无效</source>
         <translation>The cloud draft&apos;s file size is not valid</translation>
+    </message>
+    <message>
+        <location line="+342"/>
+        <source>云端停止了响应，下载已停止。请稍后重试。</source>
+        <translation>The cloud stopped answering, so the download stopped. Please try again later.</translation>
     </message>
     <message>
         <location filename="../src/component/BrushPackage.cpp" line="+58"/>
@@ -6626,7 +6641,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>The new storage place cannot be saved; the data stays where it was</translation>
     </message>
     <message>
-        <location filename="../src/main/StartupProgram.cpp" line="+323"/>
+        <location filename="../src/main/StartupProgram.cpp" line="+326"/>
         <source>启动失败</source>
         <translation>Startup failed</translation>
     </message>
@@ -12571,7 +12586,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>Logs</translation>
     </message>
     <message>
-        <location filename="../src/main/StartupProgram.cpp" line="-192"/>
+        <location filename="../src/main/StartupProgram.cpp" line="-195"/>
         <source>Startup failed</source>
         <translation>Startup failed</translation>
     </message>

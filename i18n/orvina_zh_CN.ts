@@ -1054,7 +1054,12 @@
 <context>
     <name>CloudBadge</name>
     <message>
-        <location filename="../qml/home/cloud/CloudBadge.qml" line="+27"/>
+        <location filename="../qml/home/cloud/CloudBadge.qml" line="+30"/>
+        <source>No answer %1%</source>
+        <translation>无响应 %1%</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Synced</source>
         <translation>已同步</translation>
     </message>
@@ -1405,12 +1410,17 @@
 <context>
     <name>CloudSync</name>
     <message>
-        <location filename="../qml/home/cloud/CloudSync.qml" line="+73"/>
+        <location filename="../qml/home/cloud/CloudSync.qml" line="+75"/>
         <source>Waiting for another download to finish</source>
         <translation>正在等待另一个下载完成</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+9"/>
+        <source>Downloading… %1% The cloud is not answering; still trying.</source>
+        <translation>正在下载… %1% 云端没有响应，仍在重试。</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Downloading… %1%</source>
         <translation>正在下载… %1%</translation>
     </message>
@@ -6475,7 +6485,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../src/cloudDraft/manager/DraftCloudFileTaskManager.cpp" line="+572"/>
+        <location filename="../src/cloudDraft/manager/DraftCloudFileTaskManager.cpp" line="+595"/>
         <location line="+547"/>
         <source>云盘空间不够</source>
         <translation>云盘空间不够</translation>
@@ -6603,7 +6613,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>本地上传文件发生变更</translation>
     </message>
     <message>
-        <location filename="../src/cloudDraft/manager/DraftCloudFileTaskManagerDownload.cpp" line="+142"/>
+        <location filename="../src/cloudDraft/manager/DraftCloudFileTaskManagerDownload.cpp" line="+144"/>
         <source>云端草稿文件列表为空</source>
         <translation>云端草稿文件列表为空</translation>
     </message>
@@ -6616,6 +6626,11 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <location line="+9"/>
         <source>云端草稿文件大小无效</source>
         <translation>云端草稿文件大小无效</translation>
+    </message>
+    <message>
+        <location line="+342"/>
+        <source>云端停止了响应，下载已停止。请稍后重试。</source>
+        <translation>云端停止了响应，下载已停止。请稍后重试。</translation>
     </message>
     <message>
         <location filename="../src/component/BrushPackage.cpp" line="+58"/>
@@ -6839,7 +6854,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>无法保存新的存储路径，数据仍在原位置</translation>
     </message>
     <message>
-        <location filename="../src/main/StartupProgram.cpp" line="+323"/>
+        <location filename="../src/main/StartupProgram.cpp" line="+326"/>
         <source>启动失败</source>
         <translation>启动失败</translation>
     </message>
@@ -12561,7 +12576,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>日志</translation>
     </message>
     <message>
-        <location filename="../src/main/StartupProgram.cpp" line="-192"/>
+        <location filename="../src/main/StartupProgram.cpp" line="-195"/>
         <source>Startup failed</source>
         <translation>启动失败</translation>
     </message>

@@ -400,6 +400,7 @@ SettingsHelper::TransferLimits SettingsHelper::getTransferLimits() const
     limits.speedWindowMs = bounded("network/speedWindowMs", defaults.speedWindowMs, 1000);
     limits.transferDeadlineMs = bounded("network/transferDeadlineMs", defaults.transferDeadlineMs, 1000);
     limits.transferWorkers = qBound(1, bounded("network/transferWorkers", defaults.transferWorkers, 1), 16);
+    limits.noAnswerDeadlineMs = bounded("network/noAnswerDeadlineMs", defaults.noAnswerDeadlineMs, 1000);
     return limits;
 }
 
@@ -413,6 +414,7 @@ void SettingsHelper::saveTransferLimits(const TransferLimits& limits)
     write(QStringLiteral("network/speedWindowMs"), limits.speedWindowMs);
     write(QStringLiteral("network/transferDeadlineMs"), limits.transferDeadlineMs);
     write(QStringLiteral("network/transferWorkers"), limits.transferWorkers);
+    write(QStringLiteral("network/noAnswerDeadlineMs"), limits.noAnswerDeadlineMs);
 }
 
 int SettingsHelper::getTabletInputApi() const { return readInt(QStringLiteral("tabletInput/api"), -1); }

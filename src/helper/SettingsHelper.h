@@ -99,13 +99,16 @@ public:
     // Bounds of the program's network transfers, settings of the main file
     // ("network/..."): the deadline of one API request, the speed floor of
     // every transfer over a window, the deadline of one object-store
-    // transfer, and how many object-store transfers run at once.
+    // transfer, how many object-store transfers run at once, and how long
+    // the remaining tries of an object-store download may take together
+    // once one of them was cut.
     struct TransferLimits {
         int requestDeadlineMs = 60000;
         int minBytesPerSecond = 1024;
         int speedWindowMs = 20000;
         int transferDeadlineMs = 1800000;
         int transferWorkers = 3;
+        int noAnswerDeadlineMs = 60000;
     };
     TransferLimits getTransferLimits() const;
     void saveTransferLimits(const TransferLimits& limits);

@@ -88,14 +88,21 @@ QString translationFolder(const QString& programFolder)
     return programFolder + QStringLiteral("/i18n");
 }
 
-QString loadTranslation(QTranslator& translator, const QStringList& uiLanguages, const QString& folder)
+QString loadTranslation(QTranslator& translator, const QStringList& uiLanguages, const QString& folder,
+                        bool* screensOwn)
 {
+    if (screensOwn)
+        *screensOwn = false;
     for (const QString& tag : uiLanguages) {
         const QString name = QStringLiteral("orvina_") + QLocale(tag).name();
         if (translator.load(name, folder))
             return translator.filePath();
     }
-    return {};
+    if (!translator.load(QStringLiteral("orvina_en"), folder))
+        return {};
+    if (screensOwn)
+        *screensOwn = true;
+    return translator.filePath();
 }
 
 QString webViewLibraryPath(const QString& programFolder)

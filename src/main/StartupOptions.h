@@ -63,8 +63,12 @@ bool heicSupported(const QList<QByteArray>& formats);
 QString translationFolder(const QString& programFolder);
 // Tries "orvina_<locale>" for each user-interface language in order, with
 // Qt's fallback of cutting the name back at each "_"; returns the file that
-// loaded, or an empty text when none did.
-QString loadTranslation(QTranslator& translator, const QStringList& uiLanguages, const QString& folder);
+// loaded, or an empty text when none did. With none of the languages
+// there, the screens show their own English, and "orvina_en" gives the
+// English of the engine's and the services' Chinese texts: it loads, and
+// *screensOwn (when given) says so.
+QString loadTranslation(QTranslator& translator, const QStringList& uiLanguages, const QString& folder,
+                        bool* screensOwn = nullptr);
 
 // The web view plug-in's file in the program's folder, named as this
 // platform names shared libraries.

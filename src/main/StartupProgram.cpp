@@ -138,12 +138,15 @@ bool startWebView(QLibrary& library)
 void installTranslation(QTranslator& translator)
 {
     const QString folder = translationFolder(QCoreApplication::applicationDirPath());
-    if (loadTranslation(translator, QLocale::system().uiLanguages(), folder).isEmpty())
+    bool screensOwn = false;
+    if (loadTranslation(translator, QLocale::system().uiLanguages(), folder, &screensOwn).isEmpty())
         return;
     QCoreApplication::installTranslator(&translator);
     // Dates and numbers read as the language the screens are shown in, also
-    // where the system's formats are another's (LANGUAGE=zh_CN with LANG=C).
-    QLocale::setDefault(QLocale(translator.language()));
+    // where the system's formats are another's (LANGUAGE=zh_CN with LANG=C);
+    // a system whose languages have no file of their own keeps its formats.
+    if (!screensOwn)
+        QLocale::setDefault(QLocale(translator.language()));
 }
 
 int runBenchmark(QQmlApplicationEngine& engine, const StartupSeams& s)

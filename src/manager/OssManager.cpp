@@ -630,7 +630,8 @@ void OssManager::putObjectFromFile(int bucketKind, int typeTag, const QString& k
 }
 
 void OssManager::downloadFileResumable(int bucketKind, const QString& key, const QString& localPath,
-                                       orv::app::OssCallback* callback, qint64 recordedSize)
+                                       orv::app::OssCallback* callback, qint64 recordedSize,
+                                       std::shared_ptr<orv::oss::TransferClock> clock)
 {
     if (!m_client) {
         if (callback)
@@ -660,6 +661,9 @@ void OssManager::downloadFileResumable(int bucketKind, const QString& key, const
     request.sink = &sink;
     request.maxBytes = recordedSize;
     request.cancel = takeCancelSource()->token();
+    request.clock = clock ? std::move(clock)
+                          : std::make_shared<orv::oss::TransferClock>(
+                                SettingsHelper::instance()->getTransferLimits().noAnswerDeadlineMs);
     orv::oss::Error e = withRenewal([&] {
         sink.restart();
         return m_client->getObject(request);

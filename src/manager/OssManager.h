@@ -16,6 +16,7 @@
 namespace orv::oss {
 class Client;
 class CancellationTokenSource;
+class TransferClock;
 struct Credentials;
 struct Error;
 } // namespace orv::oss
@@ -85,9 +86,13 @@ public:
     // localPath once complete; start / success(localPath, size) /
     // failure(localPath, message) through the callback's signals.
     // recordedSize: the size the file's record gives; the transfer stops
-    // as soon as it would pass it (-1: no bound).
+    // as soon as it would pass it (-1: no bound). clock: the deadline the
+    // transfer's tries share (TransferClock); without one, this call's
+    // attempts get one of their own (network/noAnswerDeadlineMs). A passed
+    // deadline fails with a message that begins "NoAnswer-".
     void downloadFileResumable(int bucketKind, const QString& key, const QString& localPath,
-                               orv::app::OssCallback* callback, qint64 recordedSize = -1);
+                               orv::app::OssCallback* callback, qint64 recordedSize = -1,
+                               std::shared_ptr<orv::oss::TransferClock> clock = {});
     // A presigned GET link valid 32,400 seconds; empty on any failure.
     QString getDownloadLink(int bucketKind, const QString& key);
     // Cancels the operation started last on this instance, if any.

@@ -11,7 +11,10 @@ Rectangle {
     // What CloudSync.statusOf gives.
     property var status: ({ kind: "", text: "", progress: -1 })
 
+    readonly property bool stalled: status.stalled === true
     readonly property color tint: {
+        if (stalled)
+            return KitTheme.warningColor
         switch (status.kind) {
         case "synced": return KitTheme.successColor
         case "failed": return KitTheme.dangerColor
@@ -23,6 +26,8 @@ Rectangle {
         }
     }
     readonly property string word: {
+        if (stalled)
+            return qsTr("No answer %1%").arg(Math.max(0, status.progress))
         switch (status.kind) {
         case "synced": return qsTr("Synced")
         case "syncing": return qsTr("%1%").arg(Math.max(0, status.progress))

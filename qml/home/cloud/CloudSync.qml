@@ -62,7 +62,9 @@ Item {
 
     // How a draft stands with the cloud: { kind, text, progress }, kind one
     // of "", "cloud", "waiting", "queued", "syncing", "synced", "newer",
-    // "failed", "conflict". The local draft may be null (a cloud-only draft).
+    // "failed", "conflict"; a download the store does not answer is
+    // "syncing" with stalled true. The local draft may be null (a cloud-only
+    // draft).
     function statusOf(draftId, localDraft) {
         // Reading the revision ties the caller's binding to the manager's reports.
         if (!signedIn || !draftId || revision < 0)
@@ -75,6 +77,11 @@ Item {
         if (state === stateSyncing) {
             const progress = CloudDraftImplManager.getCloudDraftSyncProgressV2(draftId)
             const down = transfers[draftId] === false || localDraft === null
+            // Nothing has come for a while: said until bytes come again or
+            // the download's deadline ends it.
+            if (down && CloudDraftImplManager.isDownloadNotAnswering(draftId))
+                return { kind: "syncing", stalled: true, progress: progress,
+                         text: qsTr("Downloading… %1% The cloud is not answering; still trying.").arg(progress) }
             return { kind: "syncing", progress: progress,
                      text: down ? qsTr("Downloading… %1%").arg(progress) : qsTr("Uploading… %1%").arg(progress) }
         }

@@ -283,7 +283,7 @@ void CloudDraftImplManager::setCloudDraftSyncError(const QString& draftId, int c
         QString message = msg;
         if (code == kErrorConflict)
             message = kCdimConflictMessage;
-        else if (code == kErrorNetwork)
+        else if (code == kErrorNetwork && msg != DraftCloudFileTaskManager::noAnswerMessage())
             message = kCdimNetworkMessage;
         delete self->m_syncErrors.take(draftId);
         self->m_syncErrors.insert(draftId, new IntStringPair(code, message, self.data()));
@@ -709,6 +709,11 @@ bool CloudDraftImplManager::isDownloadWaiting(const QString& draftId) const
     QMutexLocker lock(&m_sharedMutex);
     const auto jobs = m_draftJobs.constFind(draftId);
     return jobs != m_draftJobs.constEnd() && jobs->running == 'l' && !jobs->started;
+}
+
+bool CloudDraftImplManager::isDownloadNotAnswering(const QString& draftId) const
+{
+    return DraftCloudFileTaskManager::instance()->isDownloadNotAnswering(draftId);
 }
 
 bool CloudDraftImplManager::hasDraftJob(char kind, const QString& draftId) const

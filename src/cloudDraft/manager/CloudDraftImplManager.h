@@ -320,6 +320,9 @@ public:
     // The draft's download was taken and waits for a free transfer worker
     // (network/transferWorkers), the others being busy.
     Q_INVOKABLE bool isDownloadWaiting(const QString& draftId) const;
+    // A file of the draft's running download has had no byte from the store
+    // for a while (network/noAnswerDeadlineMs ends it).
+    Q_INVOKABLE bool isDownloadNotAnswering(const QString& draftId) const;
 
 signals:
     void saveConflictChanged();

@@ -13,6 +13,7 @@
 #include "cloudDraft/model/RemoteDraftCloudStoreInfo.h"
 #include "component/DraftModel.h"
 #include "manager/OssManager.h"
+#include "manager/oss/OssClient.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -36,6 +37,8 @@ constexpr int kDcftmBucket = 3;
 constexpr int kDcftmScene = 23;
 constexpr int kDcftmTagType = 57;
 constexpr int kDcftmUploadWorkers = 4;
+// Download retries wait for the store on threads of their own.
+constexpr int kDcftmMaxRetryThreads = 4;
 
 CloudDraftImplManager* dcftmSync()
 {
@@ -55,6 +58,7 @@ DraftCloudFileTaskManager::DraftCloudFileTaskManager(QObject* parent)
 {
     m_uploadStatePool.setMaxThreadCount(1);
     m_downloadStatePool.setMaxThreadCount(1);
+    m_downloadRetryPool.setMaxThreadCount(kDcftmMaxRetryThreads);
     m_taskDao = CloudDraftDaoManager::instance()->getDraftCloudFileTaskDao();
     m_fileDao = CloudDraftDaoManager::instance()->getCloudDraftFileDao();
 }
@@ -82,7 +86,8 @@ bool DraftCloudFileTaskManager::waitForStateJobs(int deadlineMs)
     // A job of one direction may post to the other (a retry's result).
     for (int round = 0; round < 3; ++round) {
         if (!m_uploadStatePool.waitForDone(int(deadline.remainingTime()))
-            || !m_downloadStatePool.waitForDone(int(deadline.remainingTime())))
+            || !m_downloadStatePool.waitForDone(int(deadline.remainingTime()))
+            || !m_downloadRetryPool.waitForDone(int(deadline.remainingTime())))
             return false;
     }
     return true;
@@ -351,6 +356,10 @@ void DraftCloudFileTaskManager::clearDraftTasks(const QString& draftId, bool isU
     if (!isUpload)
         dropQueuedDownloadStates(draftId);
 
+    // The download ends here: what it staged goes, also when its tasks are
+    // no longer held (a failed one whose card offered Retry).
+    if (!isUpload)
+        dropStagedDownload(draftId);
     QList<OssTaskModel*> handles;
     {
         QMutexLocker lock(&m_registryMutex);
@@ -368,6 +377,8 @@ void DraftCloudFileTaskManager::clearDraftTasks(const QString& draftId, bool isU
             }
             if (isUpload)
                 m_stagedStamps.remove(task->getLocalUploadTmpPath());
+            else
+                m_transferClocks.remove(task->getLocalPath());
             gone.append(task);
         }
         m_draftTasks.remove(draftId);
@@ -388,11 +399,18 @@ void DraftCloudFileTaskManager::clearDraftTasks(const QString& draftId, bool isU
     }
     // Its transfers are no longer wanted; other drafts' go on.
     cancelClients(draftId, false);
-    if (!isUpload) {
-        QDir staging(CommonParams::instance()->getDownloadDraftPath() + QLatin1Char('/') + draftId);
-        if (!draftId.isEmpty() && staging.exists())
-            staging.removeRecursively();
-    }
+    if (!isUpload)
+        dropStagedDownload(draftId);
+}
+
+void DraftCloudFileTaskManager::dropStagedDownload(const QString& draftId)
+{
+    if (draftId.isEmpty() || draftId.contains(QLatin1Char('/')) || draftId == QStringLiteral(".")
+        || draftId == QStringLiteral(".."))
+        return;
+    QDir staging(CommonParams::instance()->getDownloadDraftPath() + QLatin1Char('/') + draftId);
+    if (staging.exists())
+        staging.removeRecursively();
 }
 
 void DraftCloudFileTaskManager::clear()
@@ -435,11 +453,16 @@ void DraftCloudFileTaskManager::clear()
         m_runningTransfers.clear();
         m_retryCounts.clear();
         m_stagedStamps.clear();
+        m_transferClocks.clear();
         retire(gone);
     }
     // Only now abort what the clients send or fetch: a result that comes
     // back finds no task to apply to or retry.
     cancelClients(QString(), true);
+    // The downloads end with the session; a transfer still writing removes
+    // what it wrote when it sees its draft stopped.
+    for (const QString& id : std::as_const(downloading))
+        dropStagedDownload(id);
 }
 
 void DraftCloudFileTaskManager::renameDraftTasks(const QString& oldDraftId, const QString& newDraftId)
@@ -1060,7 +1083,7 @@ void DraftCloudFileTaskManager::resendTask(CloudDraftFileTask* task, OssManager*
                 [this](const QString& path, qint64) { postDraftDownloadState(path, true, QString()); });
         connect(callback, &OssCallback::onFailure, this,
                 [this](const QString& path, const QString& error) { postDraftDownloadState(path, false, error); });
-        client->downloadFileResumable(kDcftmBucket, key, localPath, callback, length);
+        client->downloadFileResumable(kDcftmBucket, key, localPath, callback, length, transferClock(localPath));
     }
     releaseCallback(callback);
     untrackClient(client);

@@ -14,8 +14,13 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <memory>
 
 class OssManager;
+
+namespace orv::oss {
+class TransferClock;
+}
 
 namespace orv::app {
 
@@ -64,7 +69,8 @@ public:
     bool hasDraftTasks(const QString& draftId, bool isUpload);
     void clearDraftTasks(const QString& draftId, bool isUpload);
     // Sign-out: aborts the running transfers, marks unfinished tasks
-    // cancelled in their rows and forgets every draft.
+    // cancelled in their rows, forgets every draft and removes what its
+    // downloads staged.
     void clear();
     int getDraftSyncProgress(const QString& draftId);
     int getDraftSyncProgressV2(const QString& draftId);
@@ -100,6 +106,13 @@ public:
 
     // The draft's state record (state, message); (0, "") without one.
     QPair<int, QString> getDraftState(const QString& draftId);
+    // A file of the draft's download has had no byte for a while (a third
+    // of its deadline, at most 10 s) and is still being tried: the store is
+    // not answering it.
+    bool isDownloadNotAnswering(const QString& draftId);
+    // How a download whose tries ran out of their deadline ends, to the
+    // person.
+    static const QString& noAnswerMessage();
 
     int maxRetryCount() const { return m_maxRetryCount; }
     // Waits until the state jobs posted so far have run (tests, shutdown).
@@ -171,6 +184,14 @@ private:
     // may bring.
     void downloadOne(OssManager* client, const QString& key, const QString& localPath, qint64 recordedSize);
     void processDraftDownloadState(const QString& path, bool success, const QString& errorMsg);
+    // Removes the draft's download staging folder.
+    static void dropStagedDownload(const QString& draftId);
+    // The deadline the tries of the file at path share, made at its first
+    // try and dropped when its last try ended.
+    std::shared_ptr<orv::oss::TransferClock> transferClock(const QString& path);
+    // Runs a download's retry off the state thread, so that a store that
+    // does not answer it holds no other draft's results.
+    void startDownloadRetry(CloudDraftFileTask* task, const QString& path, OssManager* client);
     bool queueDownloadTaskStateUpdate(CloudDraftFileTask* task);
     bool flushDownloadTaskStates(const QString& draftId);
     // "" when the file's MD5 is the one expected, else why not.
@@ -212,6 +233,7 @@ private:
     const QString m_logTag;
     QThreadPool m_uploadStatePool;
     QThreadPool m_downloadStatePool;
+    QThreadPool m_downloadRetryPool;
     QMutex m_stateBatchMutex;
     QHash<qint64, PendingDownloadState> m_pendingDownloadStates;
     const int m_maxRetryCount = 3;
@@ -232,6 +254,7 @@ private:
     QMap<QString, OssTaskModel*> m_runningTransfers;
     QMap<QString, int> m_retryCounts;
     QHash<QString, StagedStamp> m_stagedStamps;
+    QHash<QString, std::shared_ptr<orv::oss::TransferClock>> m_transferClocks;
     QList<QObject*> m_retired;
     bool m_flushPosted = false;
     QAtomicInt m_taskUsers{0};

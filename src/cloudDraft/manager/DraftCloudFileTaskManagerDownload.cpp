@@ -10,7 +10,9 @@
 #include "cloudDraft/model/ListPairs.h"
 #include "cloudDraft/model/OssTaskModel.h"
 #include "component/DraftModel.h"
+#include "helper/SettingsHelper.h"
 #include "manager/OssManager.h"
+#include "manager/oss/OssClient.h"
 
 #include <OrvEngine.h>
 
@@ -487,8 +489,60 @@ void DraftCloudFileTaskManager::downloadOne(OssManager* client, const QString& k
             [this](const QString& path, qint64) { postDraftDownloadState(path, true, QString()); });
     connect(callback, &OssCallback::onFailure, this,
             [this](const QString& path, const QString& error) { postDraftDownloadState(path, false, error); });
-    client->downloadFileResumable(kDcftmdBucket, key, localPath, callback, recordedSize);
+    client->downloadFileResumable(kDcftmdBucket, key, localPath, callback, recordedSize, transferClock(localPath));
     releaseCallback(callback);
+}
+
+std::shared_ptr<orv::oss::TransferClock> DraftCloudFileTaskManager::transferClock(const QString& path)
+{
+    QMutexLocker lock(&m_registryMutex);
+    std::shared_ptr<orv::oss::TransferClock>& clock = m_transferClocks[path];
+    if (!clock)
+        clock = std::make_shared<orv::oss::TransferClock>(
+            SettingsHelper::instance()->getTransferLimits().noAnswerDeadlineMs);
+    return clock;
+}
+
+const QString& DraftCloudFileTaskManager::noAnswerMessage()
+{
+    static const QString text =
+        QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "云端停止了响应，下载已停止。请稍后重试。"));
+    return text;
+}
+
+bool DraftCloudFileTaskManager::isDownloadNotAnswering(const QString& draftId)
+{
+    QMutexLocker lock(&m_registryMutex);
+    const QList<CloudDraftFileTask*> list = m_draftTasks.value(draftId);
+    if (list.isEmpty() || !list.first() || list.first()->getIsUpload())
+        return false;
+    for (const CloudDraftFileTask* task : list) {
+        if (task->getStatus() != 1)
+            continue;
+        const std::shared_ptr<orv::oss::TransferClock> clock = m_transferClocks.value(task->getLocalPath());
+        if (clock && clock->quietForMs() >= qMin<qint64>(10000, clock->deadlineMs() / 3))
+            return true;
+    }
+    return false;
+}
+
+void DraftCloudFileTaskManager::startDownloadRetry(CloudDraftFileTask* task, const QString& path, OssManager* client)
+{
+    // The task stays in use until the job has looked at it.
+    m_taskUsers.ref();
+    m_downloadRetryPool.start([this, task, path, client] {
+        TaskUse use(this);
+        m_taskUsers.deref();
+        bool registered = false;
+        {
+            QMutexLocker lock(&m_registryMutex);
+            registered = m_keyTasks.value(path).contains(task);
+        }
+        if (registered)
+            resendTask(task, client);
+        else
+            delete client;
+    });
 }
 
 void DraftCloudFileTaskManager::postDraftDownloadState(const QString& path, bool success, const QString& errorMsg)
@@ -549,9 +603,21 @@ void DraftCloudFileTaskManager::processDraftDownloadState(const QString& path, b
             message = why;
         }
     }
+    // The file's tries ran out of their deadline, whichever was running:
+    // none follows.
+    bool noAnswer = false;
+    if (!ok) {
+        QMutexLocker lock(&m_registryMutex);
+        const std::shared_ptr<orv::oss::TransferClock> clock = m_transferClocks.value(path);
+        noAnswer = message.startsWith(QLatin1String("NoAnswer-")) || (clock && clock->passed());
+    }
+    if (noAnswer) {
+        qWarning().noquote() << m_logTag << "download got no answer before its deadline:" << path << message;
+        message = noAnswerMessage();
+    }
     // An answer that cannot change is not asked for again: the store refused
     // the object, or it is larger than its record.
-    const bool lasting = message.startsWith(QLatin1String("AccessDenied-"))
+    const bool lasting = noAnswer || message.startsWith(QLatin1String("AccessDenied-"))
                          || message.startsWith(QLatin1String("ObjectTooLarge-"));
     const bool allowed = !ok && !lasting && retryAllowed(path);
     OssManager* retryClient = allowed ? makeRetryClient() : nullptr;
@@ -571,6 +637,8 @@ void DraftCloudFileTaskManager::processDraftDownloadState(const QString& path, b
             return;
         }
         t0 = *waiting.cbegin();
+        if (!retrying)
+            m_transferClocks.remove(path);
         for (CloudDraftFileTask* task : waiting) {
             task->setStatus(retrying ? 1 : (ok ? 4 : 3));
             queued = queueDownloadTaskStateUpdate(task) && queued;
@@ -624,17 +692,8 @@ void DraftCloudFileTaskManager::processDraftDownloadState(const QString& path, b
         CloudDraftImplManager::instance()->handleNetworkExceptionError(draftId, reported);
     if (!list.isEmpty() && !files.isEmpty())
         CloudDraftImplManager::instance()->draftDownloadStateChange(draftId, files, list, state, reported);
-    if (retryClient) {
-        bool registered = false;
-        {
-            QMutexLocker lock(&m_registryMutex);
-            registered = m_keyTasks.value(path).contains(t0);
-        }
-        if (registered)
-            resendTask(t0, retryClient);
-        else
-            delete retryClient;
-    }
+    if (retryClient)
+        startDownloadRetry(t0, path, retryClient);
 }
 
 bool DraftCloudFileTaskManager::queueDownloadTaskStateUpdate(CloudDraftFileTask* task)

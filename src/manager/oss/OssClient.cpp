@@ -43,6 +43,7 @@ struct OssExchange {
     bool cancelled = false;
     bool sinkFailed = false;
     bool tooLarge = false; // more than the object's recorded size
+    bool noAnswer = false; // the transfer's clock passed with nothing arriving
 };
 
 // One request's callbacks and their state.
@@ -65,6 +66,9 @@ struct OssTransfer {
     qint64 progressTotal = -1;
     qint64 lastReported = 0;
     bool uploading = false;
+    // The transfer's shared deadline and the bytes it saw arrive so far.
+    TransferClock* clock = nullptr;
+    qint64 clockSeen = 0;
 
     bool isCancelled() const { return cancel && cancel->load(); }
 };
@@ -185,6 +189,17 @@ int ossProgressCallback(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_o
         t->exchange->cancelled = true;
         return 1;
     }
+    if (t->clock) {
+        // libcurl calls this about once a second also while nothing comes.
+        const qint64 seen = qint64(dlnow) + qint64(ulnow);
+        if (seen > t->clockSeen) {
+            t->clockSeen = seen;
+            t->clock->moved();
+        } else if (t->clock->passed()) {
+            t->exchange->noAnswer = true;
+            return 1;
+        }
+    }
     if (!t->progress)
         return 0;
     qint64 done = 0;
@@ -216,7 +231,7 @@ bool ossIsHostAddress(const QString& host)
 // A cut or refused connection: worth another attempt.
 bool ossIsTransient(const OssExchange& x)
 {
-    if (x.cancelled || x.sinkFailed || x.tooLarge)
+    if (x.cancelled || x.sinkFailed || x.tooLarge || x.noAnswer)
         return false;
     switch (x.curl) {
     case CURLE_OK:
@@ -384,6 +399,13 @@ static OssExchange ossPerform(Client::Impl& impl, const ClientConfiguration& con
     return exchange;
 }
 
+static Error ossNoAnswer(Error e)
+{
+    e.code = QStringLiteral("NoAnswer");
+    e.message = QStringLiteral("the object store stopped answering before the transfer's deadline");
+    return e;
+}
+
 // The error record of an exchange (ok when it succeeded).
 static Error ossErrorOf(const OssExchange& x)
 {
@@ -396,6 +418,8 @@ static Error ossErrorOf(const OssExchange& x)
         e.message = QStringLiteral("the transfer was cancelled");
         return e;
     }
+    if (x.noAnswer)
+        return ossNoAnswer(e);
     if (x.tooLarge) {
         e.code = QStringLiteral("ObjectTooLarge");
         e.message = QStringLiteral("the object store sent more than the file's recorded size");
@@ -518,6 +542,8 @@ Error Client::getObject(const GetObjectRequest& request, QByteArray* etagOut)
     Error last;
     const int attempts = qMax(1, m_config.transferAttempts);
     for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (request.clock && request.clock->passed())
+            return ossNoAnswer(last);
         OssRequestSpec spec;
         spec.method = "GET";
         spec.bucket = request.bucket;
@@ -541,8 +567,11 @@ Error Client::getObject(const GetObjectRequest& request, QByteArray* etagOut)
         transfer.progressBase = written;
         transfer.lastReported = written;
         transfer.progressTotal = total;
+        transfer.clock = request.clock.get();
         const OssExchange x = ossPerform(*m_impl, m_config, spec, transfer);
         last = ossErrorOf(x);
+        if (!last.ok() && !x.cancelled && request.clock)
+            request.clock->cut();
         if (x.status == 200)
             written = 0; // the whole body came (again)
         if ((x.status == 200 || x.status == 206) && !x.etag.isEmpty())

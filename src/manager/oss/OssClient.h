@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -71,6 +72,45 @@ private:
 };
 using CancellationToken = CancellationTokenSource::Token;
 
+// The deadline the tries of one transfer share. Until a try is cut (the
+// speed floor ended it, the connection broke, the store refused it) only the
+// bounds of each request hold, so a transfer whose bytes keep coming is never
+// cut by it; from the first cut on, all the remaining tries together have
+// deadlineMs, so a store that holds the connection and sends nothing ends the
+// transfer once, not try by try. It also tells how long no byte has
+// arrived. Any thread.
+class TransferClock {
+public:
+    explicit TransferClock(qint64 deadlineMs) : m_deadlineMs(deadlineMs), m_lastMs(nowMs()) {}
+    void moved() { m_lastMs.store(nowMs()); }
+    // A try was cut: the deadline starts, once.
+    void cut()
+    {
+        qint64 unset = 0;
+        m_cutMs.compare_exchange_strong(unset, nowMs());
+    }
+    bool passed() const
+    {
+        const qint64 cutAt = m_cutMs.load();
+        return cutAt != 0 && nowMs() - cutAt >= m_deadlineMs;
+    }
+    // How long nothing has arrived.
+    qint64 quietForMs() const { return nowMs() - m_lastMs.load(); }
+    qint64 deadlineMs() const { return m_deadlineMs; }
+
+private:
+    static qint64 nowMs()
+    {
+        // Never 0, which marks "not cut yet".
+        return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                       .count();
+    }
+    const qint64 m_deadlineMs;
+    std::atomic<qint64> m_lastMs;
+    std::atomic<qint64> m_cutMs{0};
+};
+
 // increment, transferred so far, total (-1 when unknown).
 using ProgressCallback = std::function<void(quint64 increment, qint64 transferred, qint64 total)>;
 
@@ -103,6 +143,10 @@ struct GetObjectRequest {
     qint64 maxBytes = -1;
     ProgressCallback progress;
     CancellationToken cancel;
+    // The deadline shared with the transfer's other tries (none: each
+    // attempt is bounded only by the speed floor and requestDeadlineMs). It
+    // passed: "NoAnswer", and no attempt more.
+    std::shared_ptr<TransferClock> clock;
 };
 
 class Client {

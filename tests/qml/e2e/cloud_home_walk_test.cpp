@@ -21,11 +21,13 @@
 
 #include <platform/aes_cipher.h>
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -578,6 +580,197 @@ TEST_F(EndToEndCloudHome, AnExpiredSessionAndARefusedChangeAreShownAndResolvedOn
     }
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
     checkOutputs();
+}
+
+// A download whose store stops sending, beside one whose bytes flow, as a
+// person meets it on the home. Two drafts of the user's cloud; the store
+// sends the first up to half of its last file and then holds the
+// connection. Downloaded together: the second arrives and says so while the
+// first's cover says the cloud is not answering; the first then ends at its
+// deadline, its cover saying why in the screen's language. What it staged
+// stays while its cover offers to download it again; what a download
+// killed in an earlier run left is gone at the start. The walk shortens
+// the bounds through the settings: a try is cut after 2 s without bytes and
+// the tries after the first cut share 12 s.
+TEST_F(EndToEndCloudHome, AStalledDownloadEndsAtItsDeadlineWhileASecondOneFinishes)
+{
+    useComputer(QStringLiteral("stall"), true);
+    const QString root = m_computer + QStringLiteral("/data");
+    {
+        QSettings settings(root + QStringLiteral("/config/orvina.ini"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("network/speedWindowMs"), 2000);
+        settings.setValue(QStringLiteral("network/noAnswerDeadlineMs"), 12000);
+        settings.sync();
+        ASSERT_EQ(settings.status(), QSettings::NoError);
+    }
+    // The probe reads the texts the screens show (tests/support/textprobe).
+    QTemporaryDir probe;
+    ASSERT_TRUE(probe.isValid());
+    const QString plugins = QFileInfo(orv::test::builtProgram()).absolutePath() + QStringLiteral("/../tests/plugins");
+    ASSERT_TRUE(QFileInfo::exists(plugins + QStringLiteral("/generic/liborv_text_probe.so")))
+        << "build the target orv_text_probe first";
+    m_env.insert(QStringLiteral("QT_PLUGIN_PATH"), plugins);
+    m_env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("orvtextprobe:") + probe.path());
+    int asked = 0;
+    const auto shownTexts = [&](const QString& step) {
+        const QString n = QString::number(++asked);
+        const QString answer = probe.filePath(QStringLiteral("texts-") + n + QStringLiteral(".json"));
+        QFile ask(probe.filePath(QStringLiteral("ask-") + n));
+        QStringList out;
+        if (!ask.open(QIODevice::WriteOnly))
+            return out;
+        ask.close();
+        if (!waitFor(step, [&] { return QFileInfo::exists(answer); }))
+            return out;
+        QFile file(answer);
+        if (!file.open(QIODevice::ReadOnly))
+            return out;
+        for (const QJsonValue& w : QJsonDocument::fromJson(file.readAll()).array())
+            for (const QJsonValue& i : w.toObject().value(QStringLiteral("items")).toArray())
+                out << i.toObject().value(QStringLiteral("text")).toString();
+        return out;
+    };
+    const QString staged = root + QStringLiteral("/tmp/download/draft/");
+    const QString leftover = staged + QStringLiteral("OrvinaPRO_killed000001");
+    ASSERT_TRUE(QDir().mkpath(leftover));
+    {
+        QFile part(leftover + QStringLiteral("/layer0.part"));
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write(QByteArray(512 * 1024, 'k'));
+    }
+
+    // The two drafts as another computer left them: their files in the
+    // store, the drafts on the server. An info record names each.
+    const auto info = [](const QString& id, const QString& title) {
+        const auto field = [](int number, const QByteArray& value) {
+            return QByteArray(1, char(number << 3 | 2)) + QByteArray(1, char(value.size())) + value;
+        };
+        return field(1, id.toUtf8()) + field(9, title.toUtf8());
+    };
+    const auto bytes = [](int size, int seed) {
+        QByteArray out(size, Qt::Uninitialized);
+        quint32 x = quint32(seed) * 2654435761u + 1;
+        for (int i = 0; i < size; ++i) {
+            x = x * 1664525u + 1013904223u;
+            out[i] = char(x >> 24);
+        }
+        return out;
+    };
+    const auto keyOf = [](const QByteArray& content) {
+        return QStringLiteral("draft/%1/").arg(kUserId)
+               + QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex().toUpper());
+    };
+    const auto addDraft = [&](const QString& id, const QString& title, const QMap<QString, QByteArray>& files) {
+        QJsonArray list;
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            if (!m_oss.store().putObject(OssManager::bucketName(3), keyOf(it.value()), it.value()))
+                return false;
+            list.append(QJsonObject{{QStringLiteral("localPath"), it.key()},
+                                    {QStringLiteral("cloudPath"), keyOf(it.value())},
+                                    {QStringLiteral("fileSize"), double(it.value().size())}});
+        }
+        const QJsonObject draft{{QStringLiteral("id"), 0}, {QStringLiteral("localDraftId"), id},
+                                {QStringLiteral("draftName"), title}, {QStringLiteral("files"), list}};
+        return m_drafts.otherDevice(QStringLiteral("syncDraft"), kUserId, {{QStringLiteral("draft"), draft}})
+                   .value(QStringLiteral("status")).toInt() == 1;
+    };
+    const QString stalledId = QStringLiteral("OrvinaPRO_stalledwalk01");
+    const QString flowingId = QStringLiteral("OrvinaPRO_flowingwalk01");
+    const QByteArray stalledLast = bytes(120 * 1024, 3);
+    ASSERT_TRUE(addDraft(stalledId, QStringLiteral("Stalled"),
+                         {{QStringLiteral("info"), info(stalledId, QStringLiteral("Stalled"))},
+                          {QStringLiteral("layer0"), bytes(120 * 1024, 2)},
+                          {QStringLiteral("layer1"), stalledLast}}));
+    ASSERT_TRUE(addDraft(flowingId, QStringLiteral("Flowing"),
+                         {{QStringLiteral("info"), info(flowingId, QStringLiteral("Flowing"))},
+                          {QStringLiteral("layer0"), bytes(120 * 1024, 4)}}));
+    ASSERT_TRUE(m_oss.store().addFault({{"method", "GET"}, {"key", keyOf(stalledLast)},
+                                        {"stall_after", 60 * 1024}, {"times", 0}}));
+    const auto stalledGets = [&] {
+        int n = 0;
+        for (const orv::test::OssStoreRequest& r : m_oss.store().requests())
+            n += r.method == QLatin1String("GET") && r.key == keyOf(stalledLast) ? 1 : 0;
+        return n;
+    };
+
+    start();
+    ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
+    std::optional<ProgramWindow> homeWin;
+    ASSERT_TRUE(waitFor(QStringLiteral("x01-cloud-drafts"), [&] { return (homeWin = homeWindow()).has_value(); },
+                        kStartMs));
+    const auto badge = [&](int column) { return grabIn(*homeWin, firstBadge.translated(238 * column, 0)); };
+    const auto badges = [&](const PixelTest& test) {
+        return int(countIf(badge(0), test) > 15) + int(countIf(badge(1), test) > 15);
+    };
+    ASSERT_TRUE(waitFor(QStringLiteral("x01-cloud-drafts"), [&] { return badges(isCloudBlue) == 2; }));
+    ASSERT_TRUE(waitStill(*homeWin, QStringLiteral("x01-cloud-drafts")));
+    shot(QStringLiteral("x01-cloud-drafts"), *homeWin);
+    EXPECT_FALSE(QFileInfo::exists(leftover)) << "a killed download's files stay after the start";
+
+    // Both downloaded from their covers' menus ("Download", the second
+    // entry).
+    for (int column : {0, 1}) {
+        const QPoint at = coverBelowBadge.translated(238 * column, 0).center();
+        // The blank cover's picture right of the pointer, where the menu
+        // opens: white while no menu covers it.
+        const QRect picture(at.x() + 4, at.y() + 4, 60, 30);
+        const auto pictureShows = [&] { return shareOf(grabIn(*homeWin, picture), isPaper) > 0.95; };
+        ASSERT_TRUE(pictureShows());
+        click(*homeWin, at, 3);
+        ASSERT_TRUE(waitFor(QStringLiteral("x02-download"), [&] { return !pictureShows(); }));
+        ASSERT_TRUE(clickMenuEntry(*homeWin, at, 1, 0, QStringLiteral("x02-download")));
+        ASSERT_TRUE(waitFor(QStringLiteral("x02-download"), pictureShows));
+    }
+
+    // The second arrives (green) while the first's cover says the cloud is
+    // not answering (amber); its tip says it in words.
+    const auto isWarning = [](QRgb c) { return near(c, qRgb(0xF2, 0xB8, 0x4B)); };
+    ASSERT_TRUE(waitFor(QStringLiteral("x03-not-answering"),
+                        [&] { return badges(isWarning) == 1 && badges(isSyncedGreen) == 1; }))
+        << "GETs of the stalled file: " << stalledGets();
+    const int stalledColumn = countIf(badge(0), isWarning) > 15 ? 0 : 1;
+    const QRect stalledBadge = firstBadge.translated(238 * stalledColumn, 0);
+    // The tip shows above or below the badge.
+    const QRect around = stalledBadge.adjusted(-60, -60, 320, 90);
+    const QImage noTip = grabIn(*homeWin, around);
+    moveTo(*homeWin, stalledBadge.center() + QPoint(-40, 0));
+    ASSERT_TRUE(waitFor(QStringLiteral("x03-not-answering"),
+                        [&] { return differingPixels(grabIn(*homeWin, around), noTip, 24) > 200; }));
+    shot(QStringLiteral("x03-not-answering"), *homeWin);
+    const QStringList waiting = shownTexts(QStringLiteral("x03-not-answering"));
+    EXPECT_TRUE(std::any_of(waiting.cbegin(), waiting.cend(), [](const QString& text) {
+        return text.startsWith(QStringLiteral("Downloading… "))
+               && text.endsWith(QStringLiteral("% The cloud is not answering; still trying."));
+    })) << waiting.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/drafts/") + flowingId + QStringLiteral("/layer0")));
+
+    // At its deadline the first ends, its cover red; the tip says why.
+    moveTo(*homeWin, QPoint(homeWin->rect.width() / 2, homeWin->rect.height() - 40));
+    ASSERT_TRUE(waitFor(QStringLiteral("x04-ended"), [&] {
+        const QImage now = grabIn(*homeWin, stalledBadge);
+        return countIf(now, isWarning) == 0 && countIf(now, account::isDanger) > 15;
+    })) << "GETs of the stalled file: " << stalledGets();
+    // The client's 4 attempts times the manager's 4 tries would be 16; a
+    // try lasts at least the 2 s of the speed window.
+    EXPECT_LE(stalledGets(), 10);
+    EXPECT_GT(countIf(badge(1 - stalledColumn), isSyncedGreen), 15);
+    const QImage ended = grabIn(*homeWin, around);
+    moveTo(*homeWin, stalledBadge.center() + QPoint(-40, 0));
+    ASSERT_TRUE(waitFor(QStringLiteral("x04-ended"),
+                        [&] { return differingPixels(grabIn(*homeWin, around), ended, 24) > 200; }));
+    shot(QStringLiteral("x04-ended"), *homeWin);
+    // In the screen's language: the walk's system languages have no file of
+    // their own, so the screens show their English.
+    const QStringList said = shownTexts(QStringLiteral("x04-ended"));
+    EXPECT_TRUE(said.contains(
+        QStringLiteral("Sync failed: The cloud stopped answering, so the download stopped. Please try again later.")))
+        << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(linesSaid({QStringLiteral("download got no answer before its deadline")}).isEmpty());
+    // Kept while its cover offers to download it again.
+    EXPECT_FALSE(QDir(staged + stalledId).isEmpty(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot));
+
+    closeAndCheck(*homeWin, QStringLiteral("x05-closed"));
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/drafts/") + stalledId));
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "cloudDraft/dao/CloudDraftFolderDao.h"
 #include "cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.h"
 #include "cloudDraft/model/CloudDraftFolder.h"
+#include "cloudDraft/model/ListPairs.h"
+#include "cloudDraft/manager/DraftCloudFileTaskManager.h"
 #include "component/Network.h"
 #include "helper/SettingsHelper.h"
 #include "helper/UserHelper.h"
@@ -591,6 +593,138 @@ TEST_F(SyncDownloadTest, SyncDownloadASlowDownloadHoldsNoOtherDraftsUpload)
     ASSERT_TRUE(store().release(100));
     QString error;
     ASSERT_TRUE(waitForLoad(id, loaded, errors, &error)) << error.toStdString();
+}
+
+// Tight bounds for the downloads that stall: a try is cut after a second
+// without bytes, the tries after the first cut share the deadline given.
+// Put back after.
+struct SyncDownloadTightLimits {
+    SyncDownloadTightLimits(int workers, int deadlineMs) : kept(SettingsHelper::instance()->getTransferLimits())
+    {
+        SettingsHelper::TransferLimits tight = kept;
+        tight.minBytesPerSecond = 256;
+        tight.speedWindowMs = 1000;
+        tight.transferWorkers = workers;
+        tight.noAnswerDeadlineMs = deadlineMs;
+        SettingsHelper::instance()->saveTransferLimits(tight);
+    }
+    ~SyncDownloadTightLimits() { SettingsHelper::instance()->saveTransferLimits(kept); }
+    const SettingsHelper::TransferLimits kept;
+};
+
+// The store sends a file up to a point and then holds the connection,
+// sending nothing (also to a resumed range). The download ends at its
+// deadline instead of after the client's attempts times the manager's
+// tries, says while it waits that the store is not answering, ends with
+// words of its own, and the download queued behind it (one transfer
+// worker) goes once it ends.
+TEST_F(SyncDownloadTest, SyncDownloadAStalledObjectEndsAtItsDeadlineAndLetsTheQueuedOneGo)
+{
+    SyncDownloadTightLimits limits(1, 3000);
+    DraftModel* other = newDraft(QStringLiteral("template"));
+    ASSERT_NE(other, nullptr);
+    const QString stalledId = QStringLiteral("OrvinaPRO_stalled0001");
+    const QString nextId = QStringLiteral("OrvinaPRO_afterstall01");
+    const QByteArray stalledLayer = ftBytes(20000, 71);
+    const qint64 stalledRemote = registerOnServer(stalledId, {{QStringLiteral("info"), infoOf(other)},
+                                                              {QStringLiteral("layer0"), stalledLayer}});
+    const qint64 nextRemote = registerOnServer(nextId, {{QStringLiteral("info"), infoOf(other)},
+                                                        {QStringLiteral("layer0"), ftBytes(6000, 72)}});
+    ASSERT_GT(stalledRemote, 0);
+    ASSERT_GT(nextRemote, 0);
+    CloudDraft* stalled = cachedRecord(stalledId, stalledRemote, 1, 0);
+    CloudDraft* next = cachedRecord(nextId, nextRemote, 1, 0);
+    ASSERT_TRUE(stalled && next);
+    ASSERT_TRUE(store().addFault({{QStringLiteral("method"), QStringLiteral("GET")},
+                                  {QStringLiteral("key"), keyOf(stalledLayer)},
+                                  {QStringLiteral("stall_after"), 9000},
+                                  {QStringLiteral("times"), 0}}));
+    const auto stalledGets = [&] {
+        int n = 0;
+        for (const OssStoreRequest& r : store().requests())
+            n += r.method == QLatin1String("GET") && r.key == keyOf(stalledLayer) ? 1 : 0;
+        return n;
+    };
+    QSignalSpy loaded(sync(), &orv::app::CloudDraftImplManager::loadSuccess);
+    QSignalSpy errors(sync(), &orv::app::CloudDraftImplManager::onLoadError);
+
+    sync()->loadCloudDraftToLocal(nullptr, stalled, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stalledGets() >= 1; }, kSyncDownloadWaitMs));
+    sync()->loadCloudDraftToLocal(nullptr, next, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sync()->isDownloadNotAnswering(stalledId); }, kSyncDownloadWaitMs));
+    EXPECT_TRUE(sync()->isDownloadWaiting(nextId));
+
+    QString error;
+    EXPECT_FALSE(waitForLoad(stalledId, loaded, errors, &error));
+    EXPECT_EQ(error, orv::app::DraftCloudFileTaskManager::noAnswerMessage());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const orv::app::IntStringPair* shown = sync()->getCloudDraftSyncError(stalledId);
+            return shown && shown->getSecond() == orv::app::DraftCloudFileTaskManager::noAnswerMessage();
+        },
+        kSyncDownloadWaitMs));
+    EXPECT_FALSE(sync()->isDownloadNotAnswering(stalledId));
+    ASSERT_TRUE(waitForLoad(nextId, loaded, errors, &error)) << error.toStdString();
+    // The client's 4 attempts times the manager's 4 tries would be 16.
+    EXPECT_LE(stalledGets(), 8);
+    EXPECT_EQ(DraftManager::instance()->getDraftById(stalledId), nullptr);
+}
+
+// A failed download keeps what it staged while its card offers Retry, which
+// then fetches only what is missing; the download ends with a sign-out and
+// its staged files go with it.
+TEST_F(SyncDownloadTest, SyncDownloadAFailedDownloadsStagedFilesGoWhenItEnds)
+{
+    DraftModel* other = newDraft(QStringLiteral("template"));
+    ASSERT_NE(other, nullptr);
+    const QString id = QStringLiteral("OrvinaPRO_staged0001");
+    const QByteArray refused = ftBytes(5000, 75);
+    const qint64 remoteId = registerOnServer(id, {{QStringLiteral("info"), infoOf(other)},
+                                                  {QStringLiteral("layer0"), ftBytes(7000, 74)},
+                                                  {QStringLiteral("layer1"), refused}});
+    ASSERT_GT(remoteId, 0);
+    CloudDraft* record = cachedRecord(id, remoteId, 1, 0);
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(store().addFault({{QStringLiteral("method"), QStringLiteral("GET")},
+                                  {QStringLiteral("key"), keyOf(refused)},
+                                  {QStringLiteral("status"), 403},
+                                  {QStringLiteral("code"), QStringLiteral("AccessDenied")},
+                                  {QStringLiteral("times"), 1}}));
+    QSignalSpy loaded(sync(), &orv::app::CloudDraftImplManager::loadSuccess);
+    QSignalSpy errors(sync(), &orv::app::CloudDraftImplManager::onLoadError);
+    sync()->loadCloudDraftToLocal(nullptr, record, false);
+    EXPECT_FALSE(waitForLoad(id, loaded, errors));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sync()->isLoadWorkerRunning(); }, kSyncDownloadWaitMs));
+    EXPECT_TRUE(QFileInfo::exists(stagingOf(id) + QStringLiteral("/layer0"))) << "kept for Retry";
+
+    // Retry fetches only the refused file.
+    const int getsBefore = getsOf(store());
+    errors.clear();
+    sync()->restartErrorTask(id);
+    QString error;
+    ASSERT_TRUE(waitForLoad(id, loaded, errors, &error)) << error.toStdString();
+    EXPECT_EQ(getsOf(store()) - getsBefore, 1);
+    EXPECT_FALSE(QFileInfo::exists(stagingOf(id)));
+
+    // Failed again, then signed out: nothing staged is left.
+    const QString second = QStringLiteral("OrvinaPRO_staged0002");
+    const QByteArray refusedAgain = ftBytes(5000, 77);
+    const qint64 secondRemote = registerOnServer(second, {{QStringLiteral("info"), infoOf(other)},
+                                                          {QStringLiteral("layer0"), ftBytes(7000, 76)},
+                                                          {QStringLiteral("layer1"), refusedAgain}});
+    CloudDraft* secondRecord = cachedRecord(second, secondRemote, 1, 0);
+    ASSERT_NE(secondRecord, nullptr);
+    ASSERT_TRUE(store().addFault({{QStringLiteral("method"), QStringLiteral("GET")},
+                                  {QStringLiteral("key"), keyOf(refusedAgain)},
+                                  {QStringLiteral("status"), 403},
+                                  {QStringLiteral("code"), QStringLiteral("AccessDenied")},
+                                  {QStringLiteral("times"), 1}}));
+    sync()->loadCloudDraftToLocal(nullptr, secondRecord, false);
+    EXPECT_FALSE(waitForLoad(second, loaded, errors));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sync()->isLoadWorkerRunning(); }, kSyncDownloadWaitMs));
+    ASSERT_TRUE(QFileInfo::exists(stagingOf(second)));
+    tasks()->clear();
+    EXPECT_FALSE(QFileInfo::exists(stagingOf(second)));
 }
 
 // A local draft recorded at version 1, a newer version on the server.

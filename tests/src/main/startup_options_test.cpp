@@ -213,6 +213,25 @@ TEST(StartupOptions, TranslationsFoundBesideTheProgramInLanguageOrder)
     QTranslator translator;
     EXPECT_TRUE(loadTranslation(translator, {QStringLiteral("zh-CN")}, translationFolder(QStringLiteral("."))).isEmpty());
     QDir::setCurrent(before);
+
+    // With the screens' own English there, a system whose languages have no
+    // file gets it (the English of the engine's Chinese texts); one whose
+    // language has a file still gets that.
+    writeTranslation(folder + QStringLiteral("/orvina_en.qm"));
+    const Case screens[] = {
+        {{QStringLiteral("fr-FR")}, QStringLiteral("orvina_en.qm")},
+        {{QStringLiteral("C")}, QStringLiteral("orvina_en.qm")},
+        {{}, QStringLiteral("orvina_en.qm")},
+        {{QStringLiteral("de-DE")}, QStringLiteral("orvina_de.qm")},
+    };
+    for (const Case& c : screens) {
+        QTranslator again;
+        bool own = true;
+        const QString loaded = loadTranslation(again, c.languages, folder, &own);
+        EXPECT_EQ(QDir::cleanPath(loaded), QDir::cleanPath(folder + QLatin1Char('/') + c.expectedFile))
+            << c.languages.join(',').toStdString();
+        EXPECT_EQ(own, c.expectedFile == QLatin1String("orvina_en.qm")) << c.languages.join(',').toStdString();
+    }
 }
 
 TEST(StartupOptions, WebViewLibrarySitsInTheProgramFolder)

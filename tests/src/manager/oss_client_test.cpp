@@ -283,6 +283,59 @@ TEST_F(OssClient, ATransferBelowTheSpeedFloorEndsAfterItsWindow)
     ASSERT_TRUE(store().clearFaults());
 }
 
+// A store that sends an object up to a point and then holds the connection
+// (also for the resumed range): the attempts after the first cut share the
+// transfer's deadline, so the transfer ends once it has passed ("NoAnswer")
+// instead of after every attempt; a clock that has passed lets no further
+// try start, and one never cut bounds nothing.
+TEST_F(OssClient, TheTriesOfATransferShareOneDeadlineFromTheirFirstCut)
+{
+    ClientConfiguration config;
+    config.region = QStringLiteral("cn-qingdao");
+    config.endpoint = store().endpoint();
+    config.credentials = good();
+    config.minBytesPerSecond = 256;
+    config.speedWindowSecs = 1;
+    config.transferAttempts = 12;
+    Client c(config);
+    ASSERT_TRUE(store().putObject(QStringLiteral("clouddraft"), QStringLiteral("stall/a"), QByteArray(64 * 1024, 's')));
+    ASSERT_TRUE(store().addFault({{QStringLiteral("method"), QStringLiteral("GET")},
+                                  {QStringLiteral("stall_after"), 16 * 1024},
+                                  {QStringLiteral("times"), 0}}));
+    const auto gets = [&] {
+        int n = 0;
+        for (const OssStoreRequest& request : store().requests())
+            n += request.method == QLatin1String("GET");
+        return n;
+    };
+    const auto fetch = [&](const std::shared_ptr<orv::oss::TransferClock>& clock) {
+        OssCountingSink sink;
+        orv::oss::GetObjectRequest r;
+        r.bucket = QStringLiteral("clouddraft");
+        r.key = QStringLiteral("stall/a");
+        r.sink = &sink;
+        r.clock = clock;
+        return c.getObject(r);
+    };
+    const auto clock = std::make_shared<orv::oss::TransferClock>(2500);
+    const Error e = fetch(clock);
+    EXPECT_EQ(e.code, QStringLiteral("NoAnswer")) << e.message.toStdString();
+    EXPECT_TRUE(clock->passed());
+    // Each attempt lasts at least the speed window: a few fit in the
+    // deadline, far from the 12 the client would make.
+    const int tried = gets();
+    EXPECT_GE(tried, 2);
+    EXPECT_LE(tried, 6);
+    // The same transfer's next try starts nothing.
+    EXPECT_EQ(fetch(clock).code, QStringLiteral("NoAnswer"));
+    EXPECT_EQ(gets(), tried);
+    ASSERT_TRUE(store().clearFaults());
+
+    // A transfer never cut is not bounded by it, however short.
+    const auto unbounded = std::make_shared<orv::oss::TransferClock>(1);
+    EXPECT_TRUE(fetch(unbounded).ok());
+}
+
 // An object replaced between the cut and the resume is fetched again whole,
 // never spliced: the resumed GET is tied to the first answer's ETag.
 TEST_F(OssClient, AResumeAfterTheObjectChangedStartsOver)

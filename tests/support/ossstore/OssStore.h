@@ -198,8 +198,8 @@ public:
         return ok(control(QStringLiteral("POST"), QStringLiteral("/__control/unsigned"),
                           {{QStringLiteral("enabled"), enabled}}));
     }
-    // {"method", "key" (substring), "times", "cut_after", "rate", "status",
-    // "code", "message", "exists"}: see ossstore.py.
+    // {"method", "key" (substring), "times", "cut_after", "stall_after",
+    // "rate", "status", "code", "message", "exists"}: see ossstore.py.
     bool addFault(const QJsonObject& fault)
     {
         return ok(control(QStringLiteral("POST"), QStringLiteral("/__control/fault"), fault));

@@ -32,6 +32,10 @@ Control paths (same port, JSON bodies and answers):
                                "times": n (default 1; 0 = until cleared),
                                "cut_after": N   close the connection after N body bytes
                                                 (of the request body for PUT, the answer's for GET),
+                               "stall_after": N  GET: send the object up to its byte N (a range
+                                                 that starts past it sends nothing), then hold
+                                                 the connection sending nothing until the client
+                                                 closes it (at most "stall_secs", 300),
                                "rate": bytes per second (slow answer or slow read,
                                        in pieces of a tenth of a second),
                                "status": code, "code": "...", "message": "..."  an error answer,
@@ -527,6 +531,12 @@ class Handler(BaseHTTPRequestHandler):
         if self.command == "HEAD":
             return
         cut = int(fault["cut_after"]) if fault and fault.get("cut_after") is not None else None
+        stall = int(fault["stall_after"]) if fault and fault.get("stall_after") is not None else None
+        if stall is not None:
+            # Counted from the object's start: a resumed range that begins
+            # past the point stalls at once.
+            stall = max(stall - start, 0)
+            cut = stall if cut is None else min(cut, stall)
         rate = int(fault["rate"]) if fault and fault.get("rate") else 0
         started = time.monotonic()
         sent = 0
@@ -550,9 +560,26 @@ class Handler(BaseHTTPRequestHandler):
                 entry["bytes"] = sent
                 self.pace(started, sent, rate)
         self.wfile.flush()
-        if sent < length:
+        if sent < length and stall is not None:
+            entry["code"] = "Stalled"
+            self.hold_silent(float(fault.get("stall_secs", 300)))
+            self.abort()
+        elif sent < length:
             entry["code"] = "Cut"
             self.abort()
+
+    def hold_silent(self, limit):
+        """Keeps the connection open and quiet until the client closes it."""
+        deadline = time.monotonic() + limit
+        self.connection.settimeout(0.2)
+        while time.monotonic() < deadline:
+            try:
+                if not self.connection.recv(4096):
+                    return
+            except socket.timeout:
+                STORE.touch()
+            except OSError:
+                return
 
     # -- control -----------------------------------------------------------------
     def control(self, parts):
