@@ -80,12 +80,17 @@
 <context>
     <name>BrushLibraryDialog</name>
     <message>
-        <location filename="../qml/draw/panels/BrushLibraryDialog.qml" line="+15"/>
+        <location filename="../qml/draw/panels/BrushLibraryDialog.qml" line="+16"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="+105"/>
+        <location line="+97"/>
+        <source>A round tip, no picture</source>
+        <translation>A round tip, no picture</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
@@ -99,12 +104,12 @@
     </message>
     <message>
         <location line="+9"/>
-        <location line="+256"/>
+        <location line="+271"/>
         <source>My brushes</source>
         <translation>My brushes</translation>
     </message>
     <message>
-        <location line="-252"/>
+        <location line="-267"/>
         <source>The brush could not be made.</source>
         <translation>The brush could not be made.</translation>
     </message>
@@ -124,7 +129,12 @@
         <translation>Some brushes could not be moved.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+45"/>
+        <source>The package could not be moved.</source>
+        <translation>The package could not be moved.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>1 brush exported.</source>
         <translation>1 brush exported.</translation>
     </message>
@@ -186,23 +196,23 @@
         <translation>%1 copy</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <location line="+232"/>
+        <location line="+8"/>
+        <location line="+261"/>
         <source>Import brushes</source>
         <translation>Import brushes</translation>
     </message>
     <message>
-        <location line="-223"/>
+        <location line="-252"/>
         <source>Brush settings</source>
         <translation>Brush settings</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>Recent</source>
         <translation>Recent</translation>
     </message>
     <message>
-        <location line="+134"/>
+        <location line="+162"/>
         <source>Loading brushes…</source>
         <translation>Loading brushes…</translation>
     </message>
@@ -392,29 +402,29 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+319"/>
+        <location line="+355"/>
         <source>Dual brush</source>
         <translation>Dual brush</translation>
     </message>
     <message>
-        <location line="-318"/>
-        <location line="+401"/>
+        <location line="-354"/>
+        <location line="+446"/>
         <source>Tip</source>
         <translation>Tip</translation>
     </message>
     <message>
-        <location line="-400"/>
+        <location line="-445"/>
         <source>Stroke</source>
         <translation>Stroke</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+492"/>
+        <location line="+546"/>
         <source>Texture</source>
         <translation>Texture</translation>
     </message>
     <message>
-        <location line="-491"/>
+        <location line="-545"/>
         <source>Render</source>
         <translation>Render</translation>
     </message>
@@ -425,13 +435,13 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+330"/>
-        <location line="+252"/>
+        <location line="+366"/>
+        <location line="+270"/>
         <source>Pressure</source>
         <translation>Pressure</translation>
     </message>
     <message>
-        <location line="-581"/>
+        <location line="-635"/>
         <source>Brush</source>
         <translation>Brush</translation>
     </message>
@@ -441,7 +451,7 @@
         <translation>About</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+150"/>
         <source>Editing the dual brush</source>
         <translation>Editing the dual brush</translation>
     </message>
@@ -539,13 +549,13 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+179"/>
+        <location line="+197"/>
         <location line="+30"/>
         <source>Blend mode</source>
         <translation>Blend mode</translation>
     </message>
     <message>
-        <location line="-192"/>
+        <location line="-210"/>
         <source>Its own pressure curve</source>
         <translation>Its own pressure curve</translation>
     </message>
@@ -560,7 +570,7 @@
         <translation>Remove the dual brush</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+26"/>
         <source>Choose a tip…</source>
         <translation>Choose a tip…</translation>
     </message>
@@ -580,13 +590,13 @@
         <translation>Square tip</translation>
     </message>
     <message>
-        <location line="-185"/>
-        <location line="+186"/>
+        <location line="-194"/>
+        <location line="+195"/>
         <source>Hardness</source>
         <translation>Hardness</translation>
     </message>
     <message>
-        <location line="-233"/>
+        <location line="-242"/>
         <source>Outline brush: %1</source>
         <translation>Outline brush: %1</translation>
     </message>
@@ -606,7 +616,12 @@
         <translation>Outline brush</translation>
     </message>
     <message>
-        <location line="+189"/>
+        <location line="+162"/>
+        <source>A round tip, no picture</source>
+        <translation>A round tip, no picture</translation>
+    </message>
+    <message>
+        <location line="+36"/>
         <source>Roundness</source>
         <translation>Roundness</translation>
     </message>
@@ -702,7 +717,12 @@
         <translation>Spacing jitter</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+18"/>
+        <source>No texture</source>
+        <translation>No texture</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Choose a texture…</source>
         <translation>Choose a texture…</translation>
     </message>
@@ -1540,7 +1560,7 @@
 <context>
     <name>ColourPanel</name>
     <message>
-        <location filename="../qml/draw/panels/ColourPanel.qml" line="+223"/>
+        <location filename="../qml/draw/panels/ColourPanel.qml" line="+236"/>
         <source>Back colour</source>
         <translation>Back colour</translation>
     </message>
@@ -1575,7 +1595,7 @@
         <translation>Disc</translation>
     </message>
     <message>
-        <location line="+134"/>
+        <location line="+135"/>
         <source>Hue</source>
         <translation>Hue</translation>
     </message>
@@ -9686,6 +9706,19 @@ The draft can be repaired from its painting record: the repair redraws only the 
     </message>
 </context>
 <context>
+    <name>PageBrushes</name>
+    <message>
+        <location filename="../qml/product/PageBrushes.qml" line="+76"/>
+        <source>The file held no brush.</source>
+        <translation>The file held no brush.</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>The brushes could not be saved on this computer.</source>
+        <translation>The brushes could not be saved on this computer.</translation>
+    </message>
+</context>
+<context>
     <name>PageTemplates</name>
     <message>
         <location filename="../qml/product/PageTemplates.qml" line="+78"/>
@@ -10390,7 +10423,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
 <context>
     <name>ProductWebView</name>
     <message>
-        <location filename="../qml/product/ProductWebView.qml" line="+54"/>
+        <location filename="../qml/product/ProductWebView.qml" line="+60"/>
         <source>The page could not be loaded. Check the network connection and try again.</source>
         <translation>The page could not be loaded. Check the network connection and try again.</translation>
     </message>

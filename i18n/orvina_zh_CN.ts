@@ -89,6 +89,11 @@
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <location filename="../qml/draw/panels/BrushLibraryDialog.qml" line="+0" />
+        <source>A round tip, no picture</source>
+        <translation>圆形笔尖，没有图片</translation>
+    </message>
 </context>
 <context>
     <name>BrushPanel</name>
@@ -348,6 +353,11 @@
         <location line="+1" />
         <source>Delete the package "%1" and all its brushes? This cannot be undone.</source>
         <translation>删除笔刷组“%1”及其中所有笔刷？此操作无法撤销。</translation>
+    </message>
+    <message>
+        <location filename="../qml/draw/panels/BrushPanel.qml" line="+0" />
+        <source>The package could not be moved.</source>
+        <translation>无法移动这个笔刷组。</translation>
     </message>
 </context>
 <context>
@@ -925,6 +935,16 @@
         <location line="+1" />
         <source>Version</source>
         <translation>版本</translation>
+    </message>
+    <message>
+        <location filename="../qml/draw/panels/BrushSettingsView.qml" line="+0" />
+        <source>A round tip, no picture</source>
+        <translation>圆形笔尖，没有图片</translation>
+    </message>
+    <message>
+        <location filename="../qml/draw/panels/BrushSettingsView.qml" line="+0" />
+        <source>No texture</source>
+        <translation>没有纹理</translation>
     </message>
 </context>
 <context>
@@ -9675,6 +9695,19 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <location filename="../engine/psd/PsdHelper_read.cpp" line="-172" />
         <source>PSD文件太大，读取失败！</source>
         <translation>PSD文件太大，读取失败！</translation>
+    </message>
+</context>
+<context>
+    <name>PageBrushes</name>
+    <message>
+        <location filename="../qml/product/PageBrushes.qml" line="+0" />
+        <source>The file held no brush.</source>
+        <translation>文件里没有画笔。</translation>
+    </message>
+    <message>
+        <location filename="../qml/product/PageBrushes.qml" line="+0" />
+        <source>The brushes could not be saved on this computer.</source>
+        <translation>无法在这台电脑上保存这些画笔。</translation>
     </message>
 </context>
 <context>
