@@ -387,6 +387,12 @@ Item {
     Connections {
         target: BrushManager
         function onBrushInfoChanged() { root.revision++ }
+        // A swap with the dual brush changes the brush behind its model:
+        // the title and the rows read it again.
+        function onMainAndassistBrushChanged() {
+            root.revision++
+            root.refreshBrushes()
+        }
         function onPackageRemoved(packageId) { root.reload() }
         function onBrushPositionChanged(brushId) {
             const own = BrushManager.getBrushPackageOfBrush(brushId)
@@ -443,8 +449,9 @@ Item {
             spacing: KitTheme.unit
 
             Text {
+                objectName: "brushPanelTitle"
                 Layout.fillWidth: true
-                text: root.showSettings && root.currentBrush ? Shown.text(root.currentBrush.name) : qsTr("Brushes")
+                text: root.showSettings && root.currentBrush ? (root.revision, Shown.text(root.currentBrush.name)) : qsTr("Brushes")
                 color: KitTheme.textColor
                 font.pixelSize: KitTheme.fontPixelSize
                 font.bold: true

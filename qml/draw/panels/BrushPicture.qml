@@ -53,7 +53,10 @@ Item {
 
     Text {
         anchors.centerIn: parent
+        width: parent.width
         visible: !picture.shown
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
         text: picture.emptyText
         color: KitTheme.secondaryTextColor
         font.pixelSize: KitTheme.fontPixelSize - 1

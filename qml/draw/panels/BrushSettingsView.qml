@@ -459,21 +459,28 @@ Item {
                 shownPage: view.shownPage
                 page: "Size"
                 sourceComponent: BrushSettingsPage {
-                    BrushPicture {
-                        objectName: "brushTipPicture"
+                    // The picture in use beside the button that changes it.
+                    RowLayout {
                         Layout.fillWidth: true
-                        provider: brushShapeProvider
-                        providerName: "brushShapeProvider"
-                        shown: view.shownTip !== ""
-                        emptyText: qsTr("A round tip, no picture")
-                    }
+                        spacing: KitTheme.unit * 2
 
-                    KitButton {
-                        objectName: "brushSettingsShapeButton"
-                        Layout.fillWidth: true
-                        text: qsTr("Choose a tip…")
-                        enabled: view.editBrush !== null && view.editBrush !== undefined
-                        onClicked: shapePopup.open()
+                        BrushPicture {
+                            objectName: "brushTipPicture"
+                            Layout.preferredWidth: KitTheme.unit * 20
+                            Layout.preferredHeight: KitTheme.unit * 20
+                            provider: brushShapeProvider
+                            providerName: "brushShapeProvider"
+                            shown: view.shownTip !== ""
+                            emptyText: qsTr("A round tip, no picture")
+                        }
+
+                        KitButton {
+                            objectName: "brushSettingsShapeButton"
+                            Layout.fillWidth: true
+                            text: qsTr("Choose a tip…")
+                            enabled: view.editBrush !== null && view.editBrush !== undefined
+                            onClicked: shapePopup.open()
+                        }
                     }
 
                     BrushPresetPopup {
@@ -556,21 +563,28 @@ Item {
                 shownPage: view.shownPage
                 page: "Texture"
                 sourceComponent: BrushSettingsPage {
-                    BrushPicture {
-                        objectName: "brushTexturePicture"
+                    // The picture in use beside the button that changes it.
+                    RowLayout {
                         Layout.fillWidth: true
-                        provider: brushTexProvider
-                        providerName: "brushTexProvider"
-                        shown: view.shownTexture !== ""
-                        emptyText: qsTr("No texture")
-                    }
+                        spacing: KitTheme.unit * 2
 
-                    KitButton {
-                        objectName: "brushSettingsTextureButton"
-                        Layout.fillWidth: true
-                        text: qsTr("Choose a texture…")
-                        enabled: view.editBrush !== null && view.editBrush !== undefined
-                        onClicked: texturePopup.open()
+                        BrushPicture {
+                            objectName: "brushTexturePicture"
+                            Layout.preferredWidth: KitTheme.unit * 20
+                            Layout.preferredHeight: KitTheme.unit * 20
+                            provider: brushTexProvider
+                            providerName: "brushTexProvider"
+                            shown: view.shownTexture !== ""
+                            emptyText: qsTr("No texture")
+                        }
+
+                        KitButton {
+                            objectName: "brushSettingsTextureButton"
+                            Layout.fillWidth: true
+                            text: qsTr("Choose a texture…")
+                            enabled: view.editBrush !== null && view.editBrush !== undefined
+                            onClicked: texturePopup.open()
+                        }
                     }
 
                     BrushPresetPopup {

@@ -710,6 +710,11 @@ TEST_F(BrushColourPanelsTest, ADualBrushIsAttachedFromItsPageAndSwappedWithTheMa
     click(swap, QPointF(swap->width() / 2, swap->height() / 2));
     ASSERT_TRUE(waitUntil([&] { return pencil->name() == QStringLiteral("Ink"); })) << pencil->name().toStdString();
     EXPECT_EQ(pencil->brushId(), mineId);
+    // The panel's title names the brush in use as it is now.
+    QQuickItem* title = waitForItem(panel, QStringLiteral("brushPanelTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return title->property("text").toString() == QStringLiteral("Ink"); }))
+        << title->property("text").toString().toStdString();
     const std::unique_ptr<BrushModel> dual(pencil->getAssistBrush());
     ASSERT_NE(dual, nullptr);
     EXPECT_EQ(dual->name(), QStringLiteral("My pencil"));
