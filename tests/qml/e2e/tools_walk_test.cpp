@@ -1023,9 +1023,11 @@ TEST_F(EndToEndTools, ThePainterMakesRenamesPrunesAndExportsAPackageOfBrushes)
     const auto thumb = [&](int i) {
         return QRect(library::row(w, i).left(), library::row(w, i).top() + 4, 140, 40);
     };
+    // The rows' strokes are drawn after the rows show.
+    const auto strokeIn = [&](int i) { return countIf(grabIn(*drawWin, thumb(i)), library::isText) > 50; };
+    ASSERT_TRUE(waitFor(QStringLiteral("b35-exported"), [&] { return strokeIn(0) && strokeIn(1); }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b35-exported")));
     const QImage exported[2] = {grabIn(*drawWin, thumb(0)), grabIn(*drawWin, thumb(1))};
-    for (const QImage& stroke : exported)
-        ASSERT_GT(countIf(stroke, library::isText), 50);
     EXPECT_GT(differingPixels(exported[0], exported[1], 24), 100) << "the two brushes draw the same stroke";
     const QRect tabBefore = chosenTab();
     before = grab(w);
@@ -1044,7 +1046,6 @@ TEST_F(EndToEndTools, ThePainterMakesRenamesPrunesAndExportsAPackageOfBrushes)
     }));
     ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b37-imported")));
     shot(QStringLiteral("b37-imported"), *drawWin);
-    // The rows' strokes are drawn after the rows show.
     const auto sameStrokes = [&] {
         for (int i = 0; i < 2; ++i)
             if (differingPixels(grabIn(*drawWin, thumb(i)), exported[i], 24) >= 140)
