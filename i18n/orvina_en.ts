@@ -108,12 +108,17 @@
 <context>
     <name>BrushLibraryDialog</name>
     <message>
-        <location filename="../qml/draw/panels/BrushLibraryDialog.qml" line="+15"/>
+        <location filename="../qml/draw/panels/BrushLibraryDialog.qml" line="+16"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="+105"/>
+        <location line="+97"/>
+        <source>A round tip, no picture</source>
+        <translation>A round tip, no picture</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
@@ -127,12 +132,12 @@
     </message>
     <message>
         <location line="+9"/>
-        <location line="+261"/>
+        <location line="+283"/>
         <source>My brushes</source>
         <translation>My brushes</translation>
     </message>
     <message>
-        <location line="-257"/>
+        <location line="-279"/>
         <source>The brush could not be made.</source>
         <translation>The brush could not be made.</translation>
     </message>
@@ -152,7 +157,12 @@
         <translation>Some brushes could not be moved.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+45"/>
+        <source>The package could not be moved.</source>
+        <translation>The package could not be moved.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>1 brush exported.</source>
         <translation>1 brush exported.</translation>
     </message>
@@ -182,7 +192,7 @@
         <translation>No brush could be imported.</translation>
     </message>
     <message>
-        <location line="+86"/>
+        <location line="+93"/>
         <source>Brushes</source>
         <translation>Brushes</translation>
     </message>
@@ -214,23 +224,23 @@
         <translation>%1 copy</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <location line="+232"/>
+        <location line="+8"/>
+        <location line="+261"/>
         <source>Import brushes</source>
         <translation>Import brushes</translation>
     </message>
     <message>
-        <location line="-223"/>
+        <location line="-252"/>
         <source>Brush settings</source>
         <translation>Brush settings</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>Recent</source>
         <translation>Recent</translation>
     </message>
     <message>
-        <location line="+134"/>
+        <location line="+162"/>
         <source>Loading brushes…</source>
         <translation>Loading brushes…</translation>
     </message>
@@ -425,29 +435,29 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+319"/>
+        <location line="+355"/>
         <source>Dual brush</source>
         <translation>Dual brush</translation>
     </message>
     <message>
-        <location line="-318"/>
-        <location line="+401"/>
+        <location line="-354"/>
+        <location line="+453"/>
         <source>Tip</source>
         <translation>Tip</translation>
     </message>
     <message>
-        <location line="-400"/>
+        <location line="-452"/>
         <source>Stroke</source>
         <translation>Stroke</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+492"/>
+        <location line="+560"/>
         <source>Texture</source>
         <translation>Texture</translation>
     </message>
     <message>
-        <location line="-491"/>
+        <location line="-559"/>
         <source>Render</source>
         <translation>Render</translation>
     </message>
@@ -458,13 +468,13 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+330"/>
-        <location line="+252"/>
+        <location line="+366"/>
+        <location line="+284"/>
         <source>Pressure</source>
         <translation>Pressure</translation>
     </message>
     <message>
-        <location line="-581"/>
+        <location line="-649"/>
         <source>Brush</source>
         <translation>Brush</translation>
     </message>
@@ -474,7 +484,7 @@
         <translation>About</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+150"/>
         <source>Editing the dual brush</source>
         <translation>Editing the dual brush</translation>
     </message>
@@ -572,13 +582,13 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+179"/>
+        <location line="+211"/>
         <location line="+30"/>
         <source>Blend mode</source>
         <translation>Blend mode</translation>
     </message>
     <message>
-        <location line="-192"/>
+        <location line="-224"/>
         <source>Its own pressure curve</source>
         <translation>Its own pressure curve</translation>
     </message>
@@ -593,12 +603,12 @@
         <translation>Remove the dual brush</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+32"/>
         <source>Choose a tip…</source>
         <translation>Choose a tip…</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Use the tip picture</source>
         <translation>Use the tip picture</translation>
     </message>
@@ -613,13 +623,13 @@
         <translation>Square tip</translation>
     </message>
     <message>
-        <location line="-185"/>
-        <location line="+186"/>
+        <location line="-201"/>
+        <location line="+202"/>
         <source>Hardness</source>
         <translation>Hardness</translation>
     </message>
     <message>
-        <location line="-233"/>
+        <location line="-249"/>
         <source>Outline brush: %1</source>
         <translation>Outline brush: %1</translation>
     </message>
@@ -639,7 +649,12 @@
         <translation>Outline brush</translation>
     </message>
     <message>
-        <location line="+189"/>
+        <location line="+168"/>
+        <source>A round tip, no picture</source>
+        <translation>A round tip, no picture</translation>
+    </message>
+    <message>
+        <location line="+37"/>
         <source>Roundness</source>
         <translation>Roundness</translation>
     </message>
@@ -735,12 +750,17 @@
         <translation>Spacing jitter</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+24"/>
+        <source>No texture</source>
+        <translation>No texture</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Choose a texture…</source>
         <translation>Choose a texture…</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Use the texture</source>
         <translation>Use the texture</translation>
     </message>
@@ -1156,7 +1176,7 @@
 <context>
     <name>CloudDeskWindow</name>
     <message>
-        <location filename="../qml/desk/CloudDeskWindow.qml" line="+20"/>
+        <location filename="../qml/desk/CloudDeskWindow.qml" line="+21"/>
         <source>Pictures</source>
         <translation>Pictures</translation>
     </message>
@@ -1272,12 +1292,12 @@
         <translation>The download folder cannot be used.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Downloading &quot;%1&quot;…</source>
         <translation>Downloading &quot;%1&quot;…</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Saved to %1</source>
         <translation>Saved to %1</translation>
     </message>
@@ -1287,7 +1307,7 @@
         <translation>Putting &quot;%1&quot; on the home…</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+24"/>
         <source>Drafts to upload</source>
         <translation>Drafts to upload</translation>
     </message>
@@ -1342,12 +1362,14 @@
         <translation>&quot;%1&quot; held no draft that could be put on the home.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="-189"/>
+        <location line="+204"/>
         <source>&quot;%1&quot; was added to the brush library.</source>
         <translation>&quot;%1&quot; was added to the brush library.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-202"/>
+        <location line="+204"/>
         <source>&quot;%1&quot; could not be added to the brush library: the file is not a brush package.</source>
         <translation>&quot;%1&quot; could not be added to the brush library: the file is not a brush package.</translation>
     </message>
@@ -1583,7 +1605,7 @@
 <context>
     <name>ColourPanel</name>
     <message>
-        <location filename="../qml/draw/panels/ColourPanel.qml" line="+223"/>
+        <location filename="../qml/draw/panels/ColourPanel.qml" line="+236"/>
         <source>Back colour</source>
         <translation>Back colour</translation>
     </message>
@@ -1618,7 +1640,7 @@
         <translation>Disc</translation>
     </message>
     <message>
-        <location line="+134"/>
+        <location line="+135"/>
         <source>Hue</source>
         <translation>Hue</translation>
     </message>
@@ -9870,6 +9892,19 @@ The draft can be repaired from its painting record: the repair redraws only the 
     </message>
 </context>
 <context>
+    <name>PageBrushes</name>
+    <message>
+        <location filename="../qml/product/PageBrushes.qml" line="+76"/>
+        <source>The file held no brush.</source>
+        <translation>The file held no brush.</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>The brushes could not be saved on this computer.</source>
+        <translation>The brushes could not be saved on this computer.</translation>
+    </message>
+</context>
+<context>
     <name>PageTemplates</name>
     <message>
         <location filename="../qml/product/PageTemplates.qml" line="+78"/>
@@ -10574,7 +10609,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
 <context>
     <name>ProductWebView</name>
     <message>
-        <location filename="../qml/product/ProductWebView.qml" line="+54"/>
+        <location filename="../qml/product/ProductWebView.qml" line="+60"/>
         <source>The page could not be loaded. Check the network connection and try again.</source>
         <translation>The page could not be loaded. Check the network connection and try again.</translation>
     </message>

@@ -108,14 +108,19 @@
 <context>
     <name>BrushLibraryDialog</name>
     <message>
-        <location filename="../qml/draw/panels/BrushLibraryDialog.qml" line="+15"/>
+        <location filename="../qml/draw/panels/BrushLibraryDialog.qml" line="+16"/>
         <source>OK</source>
         <translation>确定</translation>
     </message>
     <message>
-        <location line="+105"/>
+        <location line="+124"/>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <location line="-27"/>
+        <source>A round tip, no picture</source>
+        <translation>圆形笔尖，没有图片</translation>
     </message>
 </context>
 <context>
@@ -127,12 +132,12 @@
     </message>
     <message>
         <location line="+9"/>
-        <location line="+261"/>
+        <location line="+283"/>
         <source>My brushes</source>
         <translation>我的笔刷</translation>
     </message>
     <message>
-        <location line="-257"/>
+        <location line="-279"/>
         <source>The brush could not be made.</source>
         <translation>无法创建笔刷。</translation>
     </message>
@@ -152,7 +157,7 @@
         <translation>部分笔刷未能移动。</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+52"/>
         <source>1 brush exported.</source>
         <translation>已导出 1 个笔刷。</translation>
     </message>
@@ -182,7 +187,7 @@
         <translation>没有可导入的笔刷。</translation>
     </message>
     <message>
-        <location line="+86"/>
+        <location line="+93"/>
         <source>Brushes</source>
         <translation>笔刷</translation>
     </message>
@@ -214,23 +219,23 @@
         <translation>%1 副本</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <location line="+232"/>
+        <location line="+8"/>
+        <location line="+261"/>
         <source>Import brushes</source>
         <translation>导入笔刷</translation>
     </message>
     <message>
-        <location line="-223"/>
+        <location line="-252"/>
         <source>Brush settings</source>
         <translation>笔刷设置</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>Recent</source>
         <translation>最近使用</translation>
     </message>
     <message>
-        <location line="+134"/>
+        <location line="+162"/>
         <source>Loading brushes…</source>
         <translation>正在加载笔刷…</translation>
     </message>
@@ -382,6 +387,11 @@
         <source>Delete the package &quot;%1&quot; and all its brushes? This cannot be undone.</source>
         <translation>删除笔刷组“%1”及其中所有笔刷？此操作无法撤销。</translation>
     </message>
+    <message>
+        <location line="-612"/>
+        <source>The package could not be moved.</source>
+        <translation>无法移动这个笔刷组。</translation>
+    </message>
 </context>
 <context>
     <name>BrushPresetPicker</name>
@@ -425,29 +435,29 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+319"/>
+        <location line="+355"/>
         <source>Dual brush</source>
         <translation>双重笔刷</translation>
     </message>
     <message>
-        <location line="-318"/>
-        <location line="+401"/>
+        <location line="-354"/>
+        <location line="+453"/>
         <source>Tip</source>
         <translation>笔尖</translation>
     </message>
     <message>
-        <location line="-400"/>
+        <location line="-452"/>
         <source>Stroke</source>
         <translation>笔触</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+492"/>
+        <location line="+560"/>
         <source>Texture</source>
         <translation>纹理</translation>
     </message>
     <message>
-        <location line="-491"/>
+        <location line="-559"/>
         <source>Render</source>
         <translation>渲染</translation>
     </message>
@@ -458,13 +468,13 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+330"/>
-        <location line="+252"/>
+        <location line="+366"/>
+        <location line="+284"/>
         <source>Pressure</source>
         <translation>压感</translation>
     </message>
     <message>
-        <location line="-581"/>
+        <location line="-649"/>
         <source>Brush</source>
         <translation>笔刷</translation>
     </message>
@@ -474,7 +484,7 @@
         <translation>关于</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+150"/>
         <source>Editing the dual brush</source>
         <translation>正在编辑双重笔刷</translation>
     </message>
@@ -572,13 +582,13 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+179"/>
+        <location line="+211"/>
         <location line="+30"/>
         <source>Blend mode</source>
         <translation>混合模式</translation>
     </message>
     <message>
-        <location line="-192"/>
+        <location line="-224"/>
         <source>Its own pressure curve</source>
         <translation>独立压感曲线</translation>
     </message>
@@ -593,12 +603,12 @@
         <translation>移除双重笔刷</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+32"/>
         <source>Choose a tip…</source>
         <translation>选择笔尖…</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Use the tip picture</source>
         <translation>使用笔尖图片</translation>
     </message>
@@ -613,13 +623,13 @@
         <translation>方形笔尖</translation>
     </message>
     <message>
-        <location line="-185"/>
-        <location line="+186"/>
+        <location line="-201"/>
+        <location line="+202"/>
         <source>Hardness</source>
         <translation>硬度</translation>
     </message>
     <message>
-        <location line="-233"/>
+        <location line="-249"/>
         <source>Outline brush: %1</source>
         <translation>描边笔刷：%1</translation>
     </message>
@@ -639,7 +649,7 @@
         <translation>描边笔刷</translation>
     </message>
     <message>
-        <location line="+189"/>
+        <location line="+205"/>
         <source>Roundness</source>
         <translation>圆度</translation>
     </message>
@@ -735,12 +745,12 @@
         <translation>间距抖动</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+30"/>
         <source>Choose a texture…</source>
         <translation>选择纹理…</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Use the texture</source>
         <translation>使用纹理</translation>
     </message>
@@ -959,6 +969,16 @@
         <source>Version</source>
         <translation>版本</translation>
     </message>
+    <message>
+        <location line="-360"/>
+        <source>A round tip, no picture</source>
+        <translation>圆形笔尖，没有图片</translation>
+    </message>
+    <message>
+        <location line="+104"/>
+        <source>No texture</source>
+        <translation>没有纹理</translation>
+    </message>
 </context>
 <context>
     <name>CaptchaWindow</name>
@@ -1155,7 +1175,7 @@
 <context>
     <name>CloudDeskWindow</name>
     <message>
-        <location filename="../qml/desk/CloudDeskWindow.qml" line="+20"/>
+        <location filename="../qml/desk/CloudDeskWindow.qml" line="+21"/>
         <source>Pictures</source>
         <translation>图片</translation>
     </message>
@@ -1271,12 +1291,12 @@
         <translation>无法使用该下载文件夹。</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Downloading &quot;%1&quot;…</source>
         <translation>正在下载“%1”…</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Saved to %1</source>
         <translation>已保存到 %1</translation>
     </message>
@@ -1286,7 +1306,7 @@
         <translation>正在把“%1”放入草稿箱…</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+24"/>
         <source>Drafts to upload</source>
         <translation>要上传的草稿</translation>
     </message>
@@ -1341,12 +1361,14 @@
         <translation>“%1”中没有可放入草稿箱的草稿。</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="-189"/>
+        <location line="+204"/>
         <source>&quot;%1&quot; was added to the brush library.</source>
         <translation>“%1”已添加到笔刷库。</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-202"/>
+        <location line="+204"/>
         <source>&quot;%1&quot; could not be added to the brush library: the file is not a brush package.</source>
         <translation>无法将“%1”添加到笔刷库：该文件不是笔刷组。</translation>
     </message>
@@ -1582,7 +1604,7 @@
 <context>
     <name>ColourPanel</name>
     <message>
-        <location filename="../qml/draw/panels/ColourPanel.qml" line="+223"/>
+        <location filename="../qml/draw/panels/ColourPanel.qml" line="+236"/>
         <source>Back colour</source>
         <translation>背景色</translation>
     </message>
@@ -1617,7 +1639,7 @@
         <translation>圆盘</translation>
     </message>
     <message>
-        <location line="+134"/>
+        <location line="+135"/>
         <source>Hue</source>
         <translation>色相</translation>
     </message>
@@ -9862,6 +9884,19 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
 </context>
 <context>
+    <name>PageBrushes</name>
+    <message>
+        <location filename="../qml/product/PageBrushes.qml" line="+76"/>
+        <source>The file held no brush.</source>
+        <translation>文件里没有画笔。</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>The brushes could not be saved on this computer.</source>
+        <translation>无法在这台电脑上保存这些画笔。</translation>
+    </message>
+</context>
+<context>
     <name>PageTemplates</name>
     <message>
         <location filename="../qml/product/PageTemplates.qml" line="+78"/>
@@ -10564,7 +10599,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>ProductWebView</name>
     <message>
-        <location filename="../qml/product/ProductWebView.qml" line="+54"/>
+        <location filename="../qml/product/ProductWebView.qml" line="+60"/>
         <source>The page could not be loaded. Check the network connection and try again.</source>
         <translation>无法加载页面，请检查网络连接后重试。</translation>
     </message>

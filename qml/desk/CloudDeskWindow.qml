@@ -12,7 +12,8 @@ import "qrc:/js/Shown.js" as Shown
 // the server, in folders. Lists, searches, makes, renames, moves and deletes
 // folders and files; uploads pictures from the disk, brushes of the brush
 // library and drafts of the home; downloads pictures into the download
-// folder, brushes into the brush library and templates onto the home.
+// folder, brushes into the brush library (those bought in the market as
+// the market's) and templates onto the home.
 KitWindow {
     id: desk
 
@@ -257,17 +258,31 @@ KitWindow {
             return
         }
         const kind = cate
+        const market = Number(file.source) === 2
         say(qsTr("Downloading \"%1\"…").arg(file.fileName), false)
-        calls.send(c => api.downloadFile(url, path, c), saved => desk.downloaded(kind, String(saved), file.fileName),
-                   fail, true)
+        calls.send(c => api.downloadFile(url, path, c),
+                   saved => desk.downloaded(kind, String(saved), file.fileName, market), fail, true)
     }
-    function downloaded(kind, path, name) {
+    // market: the file came from the market.
+    function downloaded(kind, path, name, market) {
         if (kind === 2) {
             say(qsTr("Saved to %1").arg(path), false)
         } else if (kind === 3) {
             draftImports = draftImports.concat([name])
             say(qsTr("Putting \"%1\" on the home…").arg(name), false)
             DraftManager.importOrvFileAsync(path, DraftManager.getRootFolder())
+        } else if (market) {
+            // Brushes bought in the market are taken in as the market's, at
+            // once, and shown in the brush panels.
+            const before = BrushManager.brushIds.length
+            if (BrushManager.importMarketBrushes(path)) {
+                const ids = BrushManager.brushIds.slice(before)
+                if (ids.length > 0)
+                    BrushManager.positionBrushOrGroup(ids[0])
+                say(qsTr("\"%1\" was added to the brush library.").arg(name), false)
+            } else {
+                fail(qsTr("\"%1\" could not be added to the brush library: the file is not a brush package.").arg(name))
+            }
         } else {
             const imports = Object.assign({}, brushImports)
             imports[BrushManager.importBrushesSync(path)] = name

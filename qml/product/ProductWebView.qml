@@ -11,7 +11,9 @@ import ROvuZiv
 // takeTemplate({url, sellerId, sellerNick, name}) hands over a bought
 // template's package and answers the request's id; templateTaken(id, ok,
 // message) follows. templatesPresent(ids) answers which of the given draft
-// ids are on the home already.
+// ids are on the home already. takeBrushes({url, name, leaf}) hands over a
+// brush file of bought brushes and answers the request's id;
+// brushesTaken(id, ok, message) follows.
 Item {
     id: holder
 
@@ -28,6 +30,7 @@ Item {
         signal uploadProgress(int requestId, int percent)
         signal uploadFinished(int requestId, bool ok, string data, string message)
         signal templateTaken(int requestId, bool ok, string message)
+        signal brushesTaken(int requestId, bool ok, string message)
         // The asking page is the one shown when the call arrives.
         function requestUpload(kind: int, config: var): int {
             return uploads.ask(kind, config, String(web.url))
@@ -37,6 +40,9 @@ Item {
         }
         function templatesPresent(ids: var): var {
             return templates.present(ids, String(web.url))
+        }
+        function takeBrushes(config: var): int {
+            return brushes.take(config, String(web.url))
         }
     }
     WebChannel {
@@ -60,6 +66,11 @@ Item {
     PageTemplates {
         id: templates
         onTaken: (requestId, ok, message) => bridge.templateTaken(requestId, ok, message)
+    }
+
+    PageBrushes {
+        id: brushes
+        onTaken: (requestId, ok, message) => bridge.brushesTaken(requestId, ok, message)
     }
 
     PageUploads {

@@ -17,6 +17,7 @@ qt_add_resources(orvina_app "orvina_qml_product"
     ${PROJECT_SOURCE_DIR}/qml/product/ChooserPopup.qml
     ${PROJECT_SOURCE_DIR}/qml/product/UploadSources.js
     ${PROJECT_SOURCE_DIR}/qml/product/PageTemplates.qml
+    ${PROJECT_SOURCE_DIR}/qml/product/PageBrushes.qml
     ${PROJECT_SOURCE_DIR}/qml/product/PageUploads.qml
     ${PROJECT_SOURCE_DIR}/qml/desk/CloudDeskWindow.qml
     ${PROJECT_SOURCE_DIR}/qml/desk/DeskFileGrid.qml

@@ -423,9 +423,12 @@ void BrushModel::updateThumb(int type, const QColor& color, const QColor& color2
 
 void BrushModel::storeThumb(qint64 request, const QImage& image)
 {
-    // An answer to an older request is dropped, whenever it arrives.
-    if (request != m_thumbRequest)
+    // An answer older than the one shown is dropped, whenever it arrives.
+    // A newer request the engine never answers (its view was not ready)
+    // leaves the last answer standing instead of no thumbnail at all.
+    if (request <= m_thumbShown)
         return;
+    m_thumbShown = request;
     m_thumb = image;
     emit thumbChanged();
 }

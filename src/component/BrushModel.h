@@ -870,6 +870,8 @@ private:
     bool m_isTop = false;
     bool m_selectedForUpload = false;
     qint64 m_thumbRequest = 0;
+    // The request whose answer the thumbnail shows.
+    qint64 m_thumbShown = 0;
 };
 
 } // namespace orv::app

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import OrvKit
+import orvina 1.0
 
 // Asks for a name (askName) or for a yes to a step that cannot be taken
 // back (confirm), over the whole window. The answer goes to the function
@@ -16,14 +17,21 @@ Popup {
     property bool danger: false
     property bool asksName: false
     property var answer: null
+    // The new brush's tip, shown above its name (null: none asked for, ""
+    // a round tip). The picture comes through the new-brush screen picture.
+    property var tipPath: null
 
-    function askName(titleText, startName, label, fn) {
+    // tip: the tip picture's path when the name is a new brush's.
+    function askName(titleText, startName, label, fn, tip) {
         title = titleText
         message = ""
         acceptLabel = label
         danger = false
         asksName = true
         answer = fn
+        if (tip !== undefined && tip !== "")
+            createBrushShapeProvider.sendImage(BrushManager.readImage(tip, 128, 128))
+        tipPath = tip === undefined ? null : tip
         nameField.text = startName
         open()
         nameField.selectAll()
@@ -37,6 +45,7 @@ Popup {
         danger = true
         asksName = false
         answer = fn
+        tipPath = null
         open()
         column.forceActiveFocus()
     }
@@ -91,6 +100,17 @@ Popup {
             color: KitTheme.secondaryTextColor
             font.pixelSize: KitTheme.fontPixelSize
             wrapMode: Text.Wrap
+        }
+
+        BrushPicture {
+            objectName: "brushNewTipPicture"
+            Layout.fillWidth: true
+            Layout.preferredHeight: KitTheme.unit * 24
+            visible: dialog.tipPath !== null
+            provider: createBrushShapeProvider
+            providerName: "createBrushShapeProvider"
+            shown: dialog.tipPath !== null && dialog.tipPath !== ""
+            emptyText: qsTr("A round tip, no picture")
         }
 
         KitTextField {

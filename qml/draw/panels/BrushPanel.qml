@@ -18,10 +18,10 @@ import "qrc:/js/Shown.js" as Shown
 //   leaf       the brushes are leaf brushes: their settings show only the
 //              basic page.
 // The painter manages the library here too: new packages and brushes,
-// renaming, deleting, reordering by dragging rows, moving brushes between
-// packages (drag onto a tab, or the row's menu) and exporting chosen
-// brushes to one brush file. It reports the end of a brush file import or
-// export with report.
+// renaming, deleting, reordering by dragging rows and package tabs,
+// moving brushes between packages (drag onto a tab, or the row's menu) and
+// exporting chosen brushes to one brush file. It reports the end of a
+// brush file import or export with report.
 Item {
     id: root
     objectName: "brushPanel"
@@ -59,7 +59,7 @@ Item {
     property bool brushAllowed: true
     property bool sizeAllowed: true
     property bool opacityAllowed: true
-    // The brush row being dragged, while its button is down.
+    // The brush row or package tab being dragged, while its button is down.
     property Item draggedRow: null
     // Bumped when the engine changed the current brush behind its
     // properties; the sliders read it again.
@@ -277,6 +277,21 @@ Item {
             reorder(brush, brushes[at], y - row.y > row.height / 2)
     }
 
+    // A package tab dropped on another takes that tab's place; the recent
+    // list keeps the first place.
+    function dropTab(pkg, scenePoint) {
+        const onTabs = packageTabs.mapFromItem(null, scenePoint.x, scenePoint.y)
+        if (!pkg || pkg.isRecently || !packageTabs.contains(onTabs))
+            return
+        const at = packageTabs.indexAt(onTabs.x + packageTabs.contentX, onTabs.y + packageTabs.contentY)
+        const target = at >= 0 ? packages[at] : null
+        if (!target || target.isRecently || target.id === pkg.id)
+            return
+        if (!BrushManager.moveBrushPkg(pkg, target))
+            report(qsTr("The package could not be moved."), "", true)
+        reload()
+    }
+
     function exportBrushes(list, path) {
         const done = list.length > 0 && BrushManager.exportUserBrushes(list, path)
         if (done)
@@ -377,6 +392,12 @@ Item {
     Connections {
         target: BrushManager
         function onBrushInfoChanged() { root.revision++ }
+        // A swap with the dual brush changes the brush behind its model:
+        // the title and the rows read it again.
+        function onMainAndassistBrushChanged() {
+            root.revision++
+            root.refreshBrushes()
+        }
         function onPackageRemoved(packageId) { root.reload() }
         function onBrushPositionChanged(brushId) {
             const own = BrushManager.getBrushPackageOfBrush(brushId)
@@ -433,8 +454,9 @@ Item {
             spacing: KitTheme.unit
 
             Text {
+                objectName: "brushPanelTitle"
                 Layout.fillWidth: true
-                text: root.showSettings && root.currentBrush ? Shown.text(root.currentBrush.name) : qsTr("Brushes")
+                text: root.showSettings && root.currentBrush ? (root.revision, Shown.text(root.currentBrush.name)) : qsTr("Brushes")
                 color: KitTheme.textColor
                 font.pixelSize: KitTheme.fontPixelSize
                 font.bold: true
@@ -458,7 +480,8 @@ Item {
                 visible: !root.showSettings
                 enabled: root.currentBrush !== null
                 onClicked: libraryDialog.askName(qsTr("New brush"), qsTr("%1 copy").arg(root.currentBrush.name),
-                                                 qsTr("Create"), name => root.newBrushFromCurrent(name))
+                                                 qsTr("Create"), name => root.newBrushFromCurrent(name),
+                                                 root.currentBrush.maskTexPath)
             }
 
             BrushIconButton {
@@ -499,12 +522,41 @@ Item {
                 required property var modelData
                 required property int index
                 readonly property bool chosen: modelData.id === root.packageId
+                readonly property bool dragging: tabMouse.drag.active
                 objectName: "brushPackage_" + index
                 height: packageTabs.height
                 leftPadding: KitTheme.unit * 3
                 rightPadding: KitTheme.unit * 3
                 text: modelData.isRecently ? qsTr("Recent") : Shown.text(modelData.name)
-                onClicked: root.choosePackage(modelData.id)
+
+                // A click chooses the package; a drag onto another tab moves
+                // it there. The drag is the tab's own: the tabs do not scroll
+                // under it.
+                MouseArea {
+                    id: tabMouse
+                    anchors.fill: parent
+                    preventStealing: true
+                    drag.target: tab.modelData.isRecently ? null : rowGhost
+                    drag.threshold: KitTheme.unit * 2
+                    onPressed: {
+                        const at = tab.mapToItem(root, 0, 0)
+                        rowGhost.x = at.x
+                        rowGhost.y = at.y + (tab.height - rowGhost.height) / 2
+                        rowGhost.width = tab.width
+                        rowGhost.text = tab.text
+                        root.draggedRow = tab
+                    }
+                    onReleased: {
+                        const dragged = drag.active
+                        root.draggedRow = null
+                        if (!dragged)
+                            return
+                        const centre = rowGhost.mapToItem(null, rowGhost.width / 2, rowGhost.height / 2)
+                        root.dropTab(tab.modelData, centre)
+                    }
+                    onCanceled: root.draggedRow = null
+                    onClicked: root.choosePackage(tab.modelData.id)
+                }
 
                 TapHandler {
                     acceptedButtons: Qt.RightButton
@@ -729,7 +781,7 @@ Item {
         id: brushKeyDialog
     }
 
-    // The row being dragged, following the pointer.
+    // The row or tab being dragged, following the pointer.
     Rectangle {
         id: rowGhost
         objectName: "brushRowGhost"

@@ -102,12 +102,41 @@ Item {
         return rows
     }
 
+    // The tip and the texture the brush paints with, handed to the screen
+    // pictures; a brush without one shows none. Read again only when the
+    // path changed.
+    property string shownTip: "-"
+    property string shownTexture: "-"
+    function showPictures() {
+        const b = editBrush
+        const tip = b ? b.maskTexPath : ""
+        const texture = b ? b.texPath : ""
+        // The picture first, then whether one shows: a picture is never
+        // asked for before it is there.
+        if (tip !== shownTip) {
+            if (tip !== "")
+                brushShapeProvider.sendImage(BrushManager.readImage(tip, pictureSize, pictureSize))
+            shownTip = tip
+        }
+        if (texture !== shownTexture) {
+            if (texture !== "")
+                brushTexProvider.sendImage(BrushManager.readImage(texture, pictureSize, pictureSize))
+            shownTexture = texture
+        }
+    }
+    readonly property int pictureSize: 128
+
     onBrushChanged: refreshBrushInfo()
+    onEditBrushChanged: showPictures()
+    onRevisionChanged: showPictures()
     onLeafChanged: {
         menuIndex = defaultPage
         refreshBrushInfo()
     }
-    Component.onCompleted: refreshBrushInfo()
+    Component.onCompleted: {
+        refreshBrushInfo()
+        showPictures()
+    }
 
     Connections {
         target: BrushManager
@@ -121,6 +150,13 @@ Item {
         ignoreUnknownSignals: true
         function onWidthChanged() { preview.viewUpdate() }
         function onAlphaChanged() { preview.viewUpdate() }
+    }
+
+    Connections {
+        target: view.editBrush
+        ignoreUnknownSignals: true
+        function onMaskTexPathChanged() { view.showPictures() }
+        function onTexPathChanged() { view.showPictures() }
     }
 
     ColumnLayout {
@@ -423,12 +459,28 @@ Item {
                 shownPage: view.shownPage
                 page: "Size"
                 sourceComponent: BrushSettingsPage {
-                    KitButton {
-                        objectName: "brushSettingsShapeButton"
+                    // The picture in use beside the button that changes it.
+                    RowLayout {
                         Layout.fillWidth: true
-                        text: qsTr("Choose a tip…")
-                        enabled: view.editBrush !== null && view.editBrush !== undefined
-                        onClicked: shapePopup.open()
+                        spacing: KitTheme.unit * 2
+
+                        BrushPicture {
+                            objectName: "brushTipPicture"
+                            Layout.preferredWidth: KitTheme.unit * 20
+                            Layout.preferredHeight: KitTheme.unit * 20
+                            provider: brushShapeProvider
+                            providerName: "brushShapeProvider"
+                            shown: view.shownTip !== ""
+                            emptyText: qsTr("A round tip, no picture")
+                        }
+
+                        KitButton {
+                            objectName: "brushSettingsShapeButton"
+                            Layout.fillWidth: true
+                            text: qsTr("Choose a tip…")
+                            enabled: view.editBrush !== null && view.editBrush !== undefined
+                            onClicked: shapePopup.open()
+                        }
                     }
 
                     BrushPresetPopup {
@@ -511,12 +563,28 @@ Item {
                 shownPage: view.shownPage
                 page: "Texture"
                 sourceComponent: BrushSettingsPage {
-                    KitButton {
-                        objectName: "brushSettingsTextureButton"
+                    // The picture in use beside the button that changes it.
+                    RowLayout {
                         Layout.fillWidth: true
-                        text: qsTr("Choose a texture…")
-                        enabled: view.editBrush !== null && view.editBrush !== undefined
-                        onClicked: texturePopup.open()
+                        spacing: KitTheme.unit * 2
+
+                        BrushPicture {
+                            objectName: "brushTexturePicture"
+                            Layout.preferredWidth: KitTheme.unit * 20
+                            Layout.preferredHeight: KitTheme.unit * 20
+                            provider: brushTexProvider
+                            providerName: "brushTexProvider"
+                            shown: view.shownTexture !== ""
+                            emptyText: qsTr("No texture")
+                        }
+
+                        KitButton {
+                            objectName: "brushSettingsTextureButton"
+                            Layout.fillWidth: true
+                            text: qsTr("Choose a texture…")
+                            enabled: view.editBrush !== null && view.editBrush !== undefined
+                            onClicked: texturePopup.open()
+                        }
                     }
 
                     BrushPresetPopup {

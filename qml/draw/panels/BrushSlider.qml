@@ -15,6 +15,8 @@ Item {
     property real stepSize: 0
     // How the value reads beside the name.
     property var format: function (v) { return Math.round(v * 100) + "%" }
+    // A picture along the track in place of the filled bar: the hue strip.
+    property string trackSource: ""
     readonly property alias slider: slider
     readonly property alias pressed: slider.pressed
 
@@ -62,11 +64,21 @@ Item {
             x: slider.leftPadding
             y: slider.topPadding + slider.availableHeight / 2 - height / 2
             width: slider.availableWidth
-            height: KitTheme.unit
+            height: row.trackSource !== "" ? KitTheme.unit * 2 : KitTheme.unit
             radius: height / 2
             color: KitTheme.dividerColor
 
+            Image {
+                objectName: "sliderTrackPicture"
+                anchors.fill: parent
+                visible: row.trackSource !== ""
+                source: row.trackSource
+                cache: false
+                fillMode: Image.Stretch
+            }
+
             Rectangle {
+                visible: row.trackSource === ""
                 width: slider.visualPosition * parent.width
                 height: parent.height
                 radius: parent.radius

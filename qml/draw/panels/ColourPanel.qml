@@ -134,7 +134,20 @@ Item {
         imageRevision++
     }
 
-    Component.onCompleted: readEngine(false)
+    Component.onCompleted: {
+        readEngine(false)
+        hueImageProvider.sendImage(PaintCommonManager.getHImage())
+    }
+
+    // The hue slider's strip, shown once it has arrived and read again when
+    // a new one does.
+    Connections {
+        target: hueImageProvider
+        function onCallQmlRefeshImg() {
+            hueSlider.trackSource = ""
+            hueSlider.trackSource = "image://hueImageProvider"
+        }
+    }
 
     Connections {
         target: BrushManager
@@ -387,6 +400,7 @@ Item {
             visible: root.valueMode === 0
 
             BrushSlider {
+                id: hueSlider
                 objectName: "colourValue_H"
                 Layout.fillWidth: true
                 text: qsTr("Hue")

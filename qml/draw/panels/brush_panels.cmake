@@ -9,6 +9,7 @@ qt_add_resources(orvina_app "orvina_qml_brush_panels"
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushSettingsRows.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushPresetPicker.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushPresetPopup.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushPicture.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushSlider.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushIconButton.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushLibraryDialog.qml

@@ -4,7 +4,8 @@
 // template of that draft, one of them cancelled on its way; then a product
 // page of the market's site that asks, through the page channel, for an
 // upload of brushes, which the person agrees to and chooses, and the page
-// gets the stored key back.
+// gets the stored key back; then the page of a bought brush package hands
+// that brush over, and the brush library takes it in as the market's.
 #include "network_walk.h"
 
 namespace e2e {
@@ -65,16 +66,40 @@ new QWebChannel(qt.webChannelTransport, function (channel) {
     fetch('/page/report?id=' + id + '&ok=' + ok + '&data=' + encodeURIComponent(data) +
           '&message=' + encodeURIComponent(message));
   });
-  // Answered, the button goes to the same page under another site's name,
-  // which asks as soon as it is there.
+  // Answered, the button goes to the page of bought brushes.
   document.getElementById('ask').onclick = function () {
     if (window.answered)
-      location.href = 'http://localhost:' + location.port + '/product/detail?elsewhere=1';
+      location.href = '/product/brushes';
     else
       ask();
   };
   if (location.hostname === 'localhost')
     ask();
+});
+</script></body></html>)html";
+
+// The page of a bought brush package: it hands the package over through the
+// page channel as soon as it is there and shows how that ended (blue: the
+// brushes are in the library, red: not). Its button then goes to the
+// product page under another site's name, which asks as soon as it is there.
+constexpr char kBrushesPage[] = R"html(<!doctype html>
+<html><head><meta charset="utf-8"><title>brushes</title>
+<script src="qrc:/js/qwebchannel.js"></script>
+<style>html,body{margin:0;height:100%;background:#22aa77}
+button{display:block;width:100%;height:100%;border:0;background:transparent;color:#fff;font-size:28px}</style>
+</head><body><button id="next">Bought brushes</button><script>
+new QWebChannel(qt.webChannelTransport, function (channel) {
+  var orvina = channel.objects.orvina;
+  orvina.brushesTaken.connect(function (id, ok, message) {
+    document.body.style.background = ok ? '#2255cc' : '#cc2222';
+    fetch('/page/brushes?id=' + id + '&ok=' + ok + '&message=' + encodeURIComponent(message));
+  });
+  orvina.takeBrushes({url: location.origin + '/files/bought.bru', name: 'Bought brushes'}, function (id) {
+    fetch('/page/brushes-asked?id=' + id);
+  });
+  document.getElementById('next').onclick = function () {
+    location.href = 'http://localhost:' + location.port + '/product/detail?elsewhere=1';
+  };
 });
 </script></body></html>)html";
 
@@ -202,13 +227,38 @@ TEST_F(EndToEndNetwork, MarketUploadsBrushesAndATemplateAndAPageAsksForOne)
     EXPECT_GT(storedContent(key).size(), 100);
     EXPECT_EQ(answer.at(0).toObject().value(QStringLiteral("names")).toArray().size(), 1);
 
+    // The brush just sent comes back as a bought one: the page of the
+    // package hands it over and the brush library takes it in as the
+    // market's.
+    ASSERT_TRUE(m_api.serveFile(QStringLiteral("/files/bought.bru"), storedContent(key)));
+    ASSERT_TRUE(m_api.script({{"path", "/product/brushes"}, {"headers", html}, {"body", QString::fromLatin1(kBrushesPage)}}));
+    ASSERT_TRUE(m_api.script({{"path", "/page/brushes"}, {"body", "ok"}}));
+    ASSERT_TRUE(m_api.script({{"path", "/page/brushes-asked"}, {"body", "ok"}}));
+    click(*market, pageArea.center());
+    ASSERT_TRUE(m_api.waitForRequests(QStringLiteral("/page/brushes"), 1, kStepMs));
+    ASSERT_TRUE(waitFor(QStringLiteral("m15-brushes-taken"),
+                        [&] { return shareOf(grabIn(*market, pageArea), isPageBlue) > 0.8; }));
+    shot(QStringLiteral("m15-brushes-taken"), *market);
+    const orv::test::ApiRequest taken = lastRequest(QStringLiteral("/page/brushes"));
+    EXPECT_EQ(taken.queryValue(QStringLiteral("ok")), QStringLiteral("true")) << taken.query.toStdString();
+    EXPECT_EQ(taken.queryValue(QStringLiteral("id")), lastRequest(QStringLiteral("/page/brushes-asked")).queryValue("id"));
+    EXPECT_FALSE(m_api.requests(QStringLiteral("/files/bought.bru")).isEmpty());
+    ASSERT_TRUE(waitFor(QStringLiteral("m15-brushes-taken"), [&] {
+        for (const QString& log : logFiles()) {
+            QFile file(log);
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains("[Brush][MarketImport][EngineResult] success= true"))
+                return true;
+        }
+        return false;
+    }));
+
     // The same page from another site asks too: refused without a question.
     const qsizetype objects = storedObjects().size();
     click(*market, pageArea.center());
     ASSERT_TRUE(m_api.waitForRequests(QStringLiteral("/page/report"), 2, kStepMs));
-    ASSERT_TRUE(waitFor(QStringLiteral("m15-other-site-refused"),
+    ASSERT_TRUE(waitFor(QStringLiteral("m16-other-site-refused"),
                         [&] { return shareOf(grabIn(*market, pageArea), isPageRed) > 0.8; }));
-    shot(QStringLiteral("m15-other-site-refused"), *market);
+    shot(QStringLiteral("m16-other-site-refused"), *market);
     const orv::test::ApiRequest refusal = lastRequest(QStringLiteral("/page/report"));
     EXPECT_EQ(refusal.queryValue(QStringLiteral("ok")), QStringLiteral("false"));
     EXPECT_TRUE(refusal.queryValue(QStringLiteral("message")).startsWith(QLatin1String("refused")))

@@ -739,8 +739,33 @@ inline QPoint firstFileRow(const QRect& window) { return {window.width() / 2, wi
 inline bool isChosenTab(QRgb c) { return qAbs(qRed(c) - 0x3E) < 4 && qAbs(qGreen(c) - 0x3F) < 4 && qAbs(qBlue(c) - 0x45) < 4; }
 // The text of a row: light on the dark panel.
 inline bool isText(QRgb c) { return qRed(c) > 150 && qGreen(c) > 150 && qBlue(c) > 150; }
+// The brush settings in place of the list: the brush's name as the title,
+// the page tabs in three rows, the page between them and the size slider,
+// and a place on the column below the page.
+const QRect settingsTitle(1150, 126, 200, 28);
+const QRect settingsPage(1150, 334, 276, 96);
+const QPoint belowPage(1250, 482);
+const QPoint dualTab(1244, 249), tipTab(1305, 249), pressureTab(1370, 281);
+// With the dual brush page at its end: the attach button, and once a dual
+// brush is attached, the swap button.
+const QPoint attachDual(1288, 411), swapDual(1288, 371);
+// With the pressure page at its end: the lower part of the curve's square,
+// and a point in it well below the straight line.
+const QRect curveShown(1150, 334, 196, 52);
+const QPoint curvePoint(1300, 376);
+// The tip page's button, beside the tip's picture.
+const QPoint chooseTip(1330, 374);
+// The tips' own-picture button, in the tips centred over the window.
+const QPoint ownPicture(649, 281);
+// The tip's picture on the tip page.
+const QRect tipPicture(1152, 334, 80, 80);
 } // namespace library
 
+// A package of the painter's own brushes: made, pruned, given a brush
+// moved in from another package, that brush given a dual brush (then
+// swapped with it), its own pressure curve and a tip from a picture of the
+// painter's, renamed, exported and imported back with every brush drawing
+// as before.
 TEST_F(EndToEndTools, ThePainterMakesRenamesPrunesAndExportsAPackageOfBrushes)
 {
     std::optional<ProgramWindow> homeWin;
@@ -751,6 +776,19 @@ TEST_F(EndToEndTools, ThePainterMakesRenamesPrunesAndExportsAPackageOfBrushes)
     const QRect w = drawWin->rect;
     const QRect list = eraser::brushList(w);
     const auto markedRow = [&] { return boundsOf(grabIn(*drawWin, list), isAccent); };
+    // A picture of the painter's own for a tip: a dark ring, in the home
+    // folder.
+    {
+        QImage ring(96, 96, QImage::Format_ARGB32);
+        ring.fill(Qt::transparent);
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x) {
+                const int d = (x - 48) * (x - 48) + (y - 48) * (y - 48);
+                if (d < 44 * 44 && d > 30 * 30)
+                    ring.setPixelColor(x, y, Qt::black);
+            }
+        ASSERT_TRUE(ring.save(m_home.filePath(QStringLiteral("walk-tip.png"))));
+    }
     ASSERT_TRUE(waitFor(QStringLiteral("b04-panel"), [&] { return markedRow().height() > 30; }));
     const auto rowHasText = [&](int i) { return countIf(grabIn(*drawWin, library::row(w, i)), library::isText) > 20; };
     // The columns filled with the chosen tab's ground: the text of the
@@ -825,65 +863,206 @@ TEST_F(EndToEndTools, ThePainterMakesRenamesPrunesAndExportsAPackageOfBrushes)
     ASSERT_TRUE(waitFor(QStringLiteral("b12-deleted"), [&] { return rowHasText(0) && !rowHasText(1); }));
     ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b12-deleted")));
     shot(QStringLiteral("b12-deleted"), *drawWin);
+    // A brush made in a second package moves into the first when its row
+    // is dragged onto the first's tab, which stands left of the second's.
+    const QRect walkTab = chosenTab();
+    ASSERT_TRUE(answer(QStringLiteral("b13-second-package"), library::newPackage(w), 1, QStringLiteral("Loose")));
+    QRect looseTab;
+    ASSERT_TRUE(waitFor(QStringLiteral("b14-second-package"), [&] {
+        looseTab = chosenTab();
+        return looseTab.width() > 20 && looseTab != walkTab && !rowHasText(0);
+    }));
+    ASSERT_TRUE(answer(QStringLiteral("b14-loose-brush"), library::newBrush(w), 1, QStringLiteral("Walk loose")));
+    ASSERT_TRUE(waitFor(QStringLiteral("b15-loose-brush"), [&] { return markedRow().height() > 30 && rowHasText(0); }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b15-loose-brush")));
+    looseTab = chosenTab();
+    shot(QStringLiteral("b15-loose-brush"), *drawWin);
+    const QPoint walkTabAt(looseTab.left() - 24, looseTab.center().y());
+    drag(*drawWin, library::row(w, 0).center(), walkTabAt);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("b16-moved"), [&] { return !rowHasText(0); }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b16-moved")));
+    shot(QStringLiteral("b16-moved"), *drawWin);
+    ASSERT_TRUE(actUntil(QStringLiteral("b17-package-of-two"), [&] { click(*drawWin, walkTabAt); },
+                         [&] { return rowHasText(0) && rowHasText(1) && chosenTab() != looseTab; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b17-package-of-two")));
+    shot(QStringLiteral("b17-package-of-two"), *drawWin);
+
+    // The settings of the brush in use open in place of the list.
+    const auto changes = [&](const QRect& area, const QImage& before, int least) {
+        return differingPixels(grabIn(*drawWin, area), before, 24) > least;
+    };
+    const QRect column = draw::panelColumn(w);
+    QImage columnBefore = grabIn(*drawWin, column);
+    ASSERT_TRUE(actUntil(QStringLiteral("b18-settings"), [&] { click(*drawWin, library::headerButton(w, 0)); },
+                         [&] { return changes(column, columnBefore, 2000); }));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b18-settings")));
+    shot(QStringLiteral("b18-settings"), *drawWin);
+    // A page's tab, then the page at rest.
+    const auto openPage = [&](const QString& step, QPoint tab) {
+        const QImage page = grabIn(*drawWin, library::settingsPage);
+        if (!actUntil(step, [&] { click(*drawWin, tab); }, [&] { return changes(library::settingsPage, page, 200); }))
+            return false;
+        moveTo(*drawWin, draw::restingPoint);
+        return waitStill(*drawWin, step);
+    };
+    // The wheel over a page takes it to its end and then scrolls the panel
+    // column on; the wheel below the page, over the column, takes the
+    // column back to its top and leaves the page where it is.
+    const auto wheel = [&](QPoint at, int notches, bool down) {
+        moveTo(*drawWin, at);
+        xdo(QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(notches),
+                        QStringLiteral("--delay"), QStringLiteral("30"), down ? QStringLiteral("5") : QStringLiteral("4")});
+    };
+    const auto pageEnd = [&](const QString& step) {
+        wheel(library::settingsPage.center(), 16, true);
+        if (!waitStill(*drawWin, step))
+            return false;
+        wheel(library::belowPage, 24, false);
+        moveTo(*drawWin, draw::restingPoint);
+        return waitStill(*drawWin, step);
+    };
+    const auto press = [&](const QString& step, QPoint at, const QRect& watched, int least) {
+        const QImage before = grabIn(*drawWin, watched);
+        if (!actUntil(step, [&] { click(*drawWin, at); }, [&] { return changes(watched, before, least); }))
+            return false;
+        moveTo(*drawWin, draw::restingPoint);
+        if (!waitStill(*drawWin, step))
+            return false;
+        shot(step, *drawWin);
+        return true;
+    };
+
+    // A dual brush, the first one offered, attached from its page; then
+    // swapped with the main brush, whose name the title shows.
+    ASSERT_TRUE(openPage(QStringLiteral("b19-dual"), library::dualTab));
+    ASSERT_TRUE(pageEnd(QStringLiteral("b19-dual")));
+    shot(QStringLiteral("b19-dual"), *drawWin);
+    ASSERT_TRUE(press(QStringLiteral("b20-dual-attached"), library::attachDual, library::settingsPage, 500));
+    ASSERT_TRUE(pageEnd(QStringLiteral("b21-swap")));
+    shot(QStringLiteral("b21-swap"), *drawWin);
+    ASSERT_TRUE(press(QStringLiteral("b22-swapped"), library::swapDual, library::settingsTitle, 50));
+
+    // The new brush's own pressure curve: a press in its square adds a
+    // point that bends the line.
+    ASSERT_TRUE(openPage(QStringLiteral("b23-pressure"), library::pressureTab));
+    ASSERT_TRUE(pageEnd(QStringLiteral("b23-pressure")));
+    shot(QStringLiteral("b23-pressure"), *drawWin);
+    ASSERT_TRUE(press(QStringLiteral("b24-curve-bent"), library::curvePoint, library::curveShown, 30));
+
+    // A picture of the painter's own becomes the tip: the tip page's button
+    // opens the tips, their own-picture button the file dialog, where the
+    // picture's path is typed.
+    ASSERT_TRUE(openPage(QStringLiteral("b25-tip"), library::tipTab));
+    shot(QStringLiteral("b25-tip"), *drawWin);
+    ASSERT_TRUE(press(QStringLiteral("b26-tips"), library::chooseTip, QRect(0, 0, w.width(), w.height()), 20000));
+    ASSERT_TRUE(press(QStringLiteral("b27-own-picture"), library::ownPicture, QRect(0, 0, w.width(), w.height()), 20000));
+    // The dialog opens in the home folder, where the picture is the only one.
+    click(*drawWin, library::firstFileRow(w));
+    keys(*drawWin, {QStringLiteral("Return")});
+    moveTo(*drawWin, draw::restingPoint);
+    const auto tipShows = [&] {
+        const QImage picture = grabIn(*drawWin, library::tipPicture);
+        return countIf(picture, [](QRgb c) { return qGray(c) > 200; }) > 1500 && countIf(picture, isDark) > 300;
+    };
+    ASSERT_TRUE(waitFor(QStringLiteral("b28-own-tip"), tipShows));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b28-own-tip")));
+    shot(QStringLiteral("b28-own-tip"), *drawWin);
+
+    // Closed, the settings give the list back.
+    columnBefore = grabIn(*drawWin, column);
+    ASSERT_TRUE(actUntil(QStringLiteral("b29-settings-closed"), [&] { click(*drawWin, library::headerButton(w, 0)); },
+                         [&] { return changes(column, columnBefore, 2000) && rowHasText(0); }));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b29-settings-closed")));
+    // The rows are drawn again when the package is shown again: the other
+    // package's tab, then this one's.
+    const QRect walkChosen = chosenTab();
+    ASSERT_TRUE(actUntil(QStringLiteral("b29-settings-closed"), [&] { click(*drawWin, looseTab.center()); },
+                         [&] { return !rowHasText(0); }));
+    ASSERT_TRUE(actUntil(QStringLiteral("b29-settings-closed"), [&] { click(*drawWin, walkChosen.center()); },
+                         [&] { return rowHasText(0) && rowHasText(1); }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b29-settings-closed")));
+    shot(QStringLiteral("b29-settings-closed"), *drawWin);
+
 
     // The package's tab renames it.
     const QImage tabsBefore = grabIn(*drawWin, library::tabs(w));
     before = grab(w);
-    ASSERT_TRUE(fromMenu(QStringLiteral("b13-package-menu"), chosenTab().center(), 0, 0));
-    ASSERT_TRUE(waitFor(QStringLiteral("b14-rename"), [&] { return differingPixels(grab(w), before, 24) > 20000; }));
-    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b14-rename")));
-    shot(QStringLiteral("b14-rename"), *drawWin);
+    ASSERT_TRUE(fromMenu(QStringLiteral("b30-package-menu"), chosenTab().center(), 0, 0));
+    ASSERT_TRUE(waitFor(QStringLiteral("b31-rename"), [&] { return differingPixels(grab(w), before, 24) > 20000; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b31-rename")));
+    shot(QStringLiteral("b31-rename"), *drawWin);
     type(QStringLiteral("Walk set"));
     keys(*drawWin, {QStringLiteral("Return")});
     moveTo(*drawWin, draw::restingPoint);
-    ASSERT_TRUE(waitFor(QStringLiteral("b15-renamed"), [&] {
+    ASSERT_TRUE(waitFor(QStringLiteral("b32-renamed"), [&] {
         return differingPixels(grabIn(*drawWin, library::tabs(w)), tabsBefore, 24) > 20 && chosenTab().width() > 20;
     }));
-    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b15-renamed")));
-    shot(QStringLiteral("b15-renamed"), *drawWin);
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b32-renamed")));
+    shot(QStringLiteral("b32-renamed"), *drawWin);
 
     // And exports it to one brush file, named in the save dialog.
     before = grab(w);
-    ASSERT_TRUE(fromMenu(QStringLiteral("b16-export-menu"), chosenTab().center(), 1, 0));
-    ASSERT_TRUE(waitFor(QStringLiteral("b17-save"), [&] { return differingPixels(grab(w), before, 24) > 20000; }));
-    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b17-save")));
-    shot(QStringLiteral("b17-save"), *drawWin);
+    ASSERT_TRUE(fromMenu(QStringLiteral("b33-export-menu"), chosenTab().center(), 1, 0));
+    ASSERT_TRUE(waitFor(QStringLiteral("b34-save"), [&] { return differingPixels(grab(w), before, 24) > 20000; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b34-save")));
+    shot(QStringLiteral("b34-save"), *drawWin);
     type(QStringLiteral("walkset"));
     keys(*drawWin, {QStringLiteral("Return")});
     moveTo(*drawWin, draw::restingPoint);
     QString written;
-    ASSERT_TRUE(waitFor(QStringLiteral("b18-exported"), [&] {
+    ASSERT_TRUE(waitFor(QStringLiteral("b35-exported"), [&] {
         QDirIterator it(m_home.path(), {QStringLiteral("walkset.bru")}, QDir::Files, QDirIterator::Subdirectories);
         written = it.hasNext() ? it.next() : QString();
         return !written.isEmpty() && QFileInfo(written).size() > 0;
     }));
-    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b18-exported")));
-    shot(QStringLiteral("b18-exported"), *drawWin);
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b35-exported")));
+    shot(QStringLiteral("b35-exported"), *drawWin);
 
-    // The import reads the file back into a package of its own: one brush,
-    // drawn with the same stroke as the one exported.
-    const QRect thumb(library::row(w, 0).left(), library::row(w, 0).top() + 4, 140, 40);
-    const int exportedStroke = countIf(grabIn(*drawWin, thumb), library::isText);
-    ASSERT_GT(exportedStroke, 50);
+    // The import reads the file back into a package of its own: both
+    // brushes, in their order, each drawn with the same stroke as the one
+    // exported: the tip, the curve and the dual brush came along.
+    const auto thumb = [&](int i) {
+        return QRect(library::row(w, i).left(), library::row(w, i).top() + 4, 140, 40);
+    };
+    // The rows' strokes are drawn after the rows show.
+    const auto strokeIn = [&](int i) { return countIf(grabIn(*drawWin, thumb(i)), library::isText) > 50; };
+    ASSERT_TRUE(waitFor(QStringLiteral("b35-exported"), [&] { return strokeIn(0) && strokeIn(1); }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b35-exported")));
+    const QImage exported[2] = {grabIn(*drawWin, thumb(0)), grabIn(*drawWin, thumb(1))};
+    EXPECT_GT(differingPixels(exported[0], exported[1], 24), 100) << "the two brushes draw the same stroke";
     const QRect tabBefore = chosenTab();
     before = grab(w);
-    ASSERT_TRUE(actUntil(QStringLiteral("b19-import"), [&] { click(*drawWin, library::headerButton(w, 1)); },
+    ASSERT_TRUE(actUntil(QStringLiteral("b36-import"), [&] { click(*drawWin, library::headerButton(w, 1)); },
                          [&] { return differingPixels(grab(w), before, 24) > 20000; }));
-    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b19-import")));
-    shot(QStringLiteral("b19-import"), *drawWin);
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b36-import")));
+    shot(QStringLiteral("b36-import"), *drawWin);
     // The dialog opens in the folder the file went to, where it is the only
     // brush file: the list's first row.
     click(*drawWin, library::firstFileRow(w));
     keys(*drawWin, {QStringLiteral("Return")});
     moveTo(*drawWin, draw::restingPoint);
-    ASSERT_TRUE(waitFor(QStringLiteral("b20-imported"), [&] {
+    ASSERT_TRUE(waitFor(QStringLiteral("b37-imported"), [&] {
         const QRect now = chosenTab();
-        return now.width() > 20 && now != tabBefore && rowHasText(0) && !rowHasText(1);
+        return now.width() > 20 && now != tabBefore && rowHasText(0) && rowHasText(1) && !rowHasText(2);
     }));
-    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b20-imported")));
-    shot(QStringLiteral("b20-imported"), *drawWin);
-    const int importedStroke = countIf(grabIn(*drawWin, thumb), library::isText);
-    EXPECT_NEAR(importedStroke, exportedStroke, exportedStroke / 10) << importedStroke << " against " << exportedStroke;
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b37-imported")));
+    shot(QStringLiteral("b37-imported"), *drawWin);
+    const auto sameStrokes = [&] {
+        for (int i = 0; i < 2; ++i)
+            if (differingPixels(grabIn(*drawWin, thumb(i)), exported[i], 24) >= 140)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(waitFor(QStringLiteral("b37-imported"), sameStrokes));
+    for (int i = 0; i < 2; ++i) {
+        const QImage imported = grabIn(*drawWin, thumb(i));
+        const int shown = countIf(imported, library::isText);
+        const int was = countIf(exported[i], library::isText);
+        EXPECT_NEAR(shown, was, was / 20) << "row " << i << ": " << shown << " against " << was;
+    }
     keepHangReports();
     const QStringList warnings = qmlWarnings();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();

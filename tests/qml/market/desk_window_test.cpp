@@ -4,9 +4,14 @@
 #include "market_driver.h"
 
 #include "controller/MaterialCloudController.h"
+#include "component/BrushModel.h"
+#include "component/BrushPackage.h"
 #include "manager/BrushStoreManager.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -279,6 +284,61 @@ TEST_F(DeskWindow, ADownloadedBrushGoesToTheLibraryThroughItsQueue)
     QObject::disconnect(ended);
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(finished, QList<bool>{false});
+    EXPECT_TRUE(qmlProblems().isEmpty()) << qmlProblems().join('\n').toStdString();
+}
+
+TEST_F(DeskWindow, ABrushFromTheMarketIsTakenInAtOnceAsTheMarkets)
+{
+    // A brush file of the library's, as the market sold it, and a damaged
+    // one; both came from the market.
+    auto* brushes = orv::app::BrushManager::instance();
+    brushes->initBrushDataAsync();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return brushes->isInitBrushCompleted(); }, 20000));
+    QList<orv::app::BrushModel*> sold;
+    for (orv::app::BrushPackage* pkg : brushes->getPackageListByType(1))
+        for (orv::app::BrushModel* b : pkg->getBrushList(1))
+            if (sold.isEmpty())
+                sold << b;
+    ASSERT_FALSE(sold.isEmpty());
+    QTemporaryDir made;
+    const QString file = made.filePath(QStringLiteral("sold.bru"));
+    ASSERT_TRUE(brushes->exportUserBrushes(sold, file));
+    QFile bytes(file);
+    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(server->serveFile(QStringLiteral("/files/sold.bru"), bytes.readAll()));
+    const QJsonArray files = seedDesk(QJsonObject{
+        {"files", QJsonArray{QJsonObject{{"cate", 1}, {"folder", -1}, {"fileName", "sold.bru"}, {"fileSize", 512},
+                                         {"fileUrl", server->url("/files/sold.bru")}, {"source", 2}},
+                             QJsonObject{{"cate", 1}, {"folder", -1}, {"fileName", "torn.bru"}, {"fileSize", 512},
+                                         {"fileUrl", server->url("/files/ink.bru")}, {"source", 2}}}}})
+                                .value(QStringLiteral("files")).toArray();
+    ASSERT_EQ(files.size(), 2);
+
+    // Not through the import queue: the library takes it in at once.
+    int queued = 0;
+    const auto started = QObject::connect(brushes, &orv::app::BrushManager::importStart, brushes, [&] { ++queued; });
+    ASSERT_NE(openDesk(), nullptr);
+    click(QStringLiteral("deskCate_1"));
+    struct Case {
+        int file;
+        const char* said;
+    };
+    for (const Case c : {Case{1, "could not be added to the brush library"}, Case{0, "was added to the brush library"}}) {
+        SCOPED_TRACE(c.said);
+        const int idsBefore = int(brushes->brushIds().size());
+        click(fileItem(files.at(c.file).toObject().value(QStringLiteral("id")).toInt()));
+        click(QStringLiteral("deskDownloadButton"));
+        ASSERT_TRUE(waitTextHas(QStringLiteral("deskMessage"), QString::fromLatin1(c.said)))
+            << text("deskMessage").toStdString();
+        if (c.file == 0) {
+            ASSERT_EQ(brushes->brushIds().size(), idsBefore + 1);
+            orv::app::BrushModel* arrived = brushes->getBrushById(brushes->brushIds().last(), 1);
+            ASSERT_NE(arrived, nullptr);
+            EXPECT_EQ(arrived->name(), sold.first()->name());
+        }
+    }
+    QObject::disconnect(started);
+    EXPECT_EQ(queued, 0);
     EXPECT_TRUE(qmlProblems().isEmpty()) << qmlProblems().join('\n').toStdString();
 }
 

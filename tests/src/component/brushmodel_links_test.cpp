@@ -1,6 +1,6 @@
 // The brush model's links over real engine brushes: assist and stroke
 // brushes as fresh unowned models, the exchange of main and assist brush,
-// and thumbnails, where only the latest request of a live model lands,
+// and thumbnails, where an answer older than the one shown never lands,
 // whichever engine thread answers and in whatever order.
 #include "brushmodel_fixture.h"
 
@@ -9,6 +9,7 @@
 #include "IOrvBrush.h"
 #include "IOrvBrushPackage.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -93,6 +94,37 @@ TEST_F(BrushModelLinksTest, OnlyTheLatestThumbnailRequestLands)
     EXPECT_EQ(pixelOf(model), QColor(Qt::green).rgba());
     EXPECT_EQ(model.thumbRequest(), 3);
     EXPECT_EQ(storedOn, (QList<QThread*>{model.thread(), model.thread()}));
+}
+
+TEST_F(BrushModelLinksTest, AnAnswerStaysWhenANewerRequestIsNeverAnswered)
+{
+    holdThumbnailAnswers();
+    writeGreyThumb(QStringLiteral("brushA"));
+    BrushModel model;
+    model.setBrush(engineBrush(QStringLiteral("brushA")));
+    QSignalSpy changed(&model, &BrushModel::thumbChanged);
+    model.updateThumb(1, QColor(Qt::red), QColor(Qt::black));
+    io.advance(0);
+    ASSERT_EQ(answers.size(), 1u);
+
+    // The next request finds nothing kept and no ready view: no answer
+    // comes. The first one's answer then arrives.
+    const QString name = brushThumbName(QStringLiteral("brushA"), 1);
+    ASSERT_TRUE(QFile::remove(orv::paths::getBrushThumbPath(name)));
+    ::BrushManager* library = ::BrushManager::current();
+    ASSERT_NE(library, nullptr);
+    {
+        QMutexLocker lock(&library->thumbMutex);
+        library->thumbCache.remove(name);
+    }
+    ::BrushManager::viewHooks().isViewReady = [] { return false; };
+    model.updateThumb(1, QColor(Qt::blue), QColor(Qt::black));
+    io.advance(0);
+    EXPECT_EQ(answers.size(), 1u);
+    ::BrushManager::viewHooks().isViewReady = [] { return true; };
+    answerFromThread(answers[0]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 1; }, kWaitMs));
+    EXPECT_EQ(pixelOf(model), QColor(Qt::red).rgba());
 }
 
 TEST_F(BrushModelLinksTest, ALateThumbnailForAModelGoneTouchesNothing)

@@ -11,7 +11,8 @@ failures) through the control port.
 
 Control: POST /__control/desk {"folders": [{"cate", "name"}...],
 "files": [{"cate", "folder" (index into folders, or -1 for none),
-"fileName", "fileSize", "fileUrl", "coverUrl"}...]} empties the desk and fills
+"fileName", "fileSize", "fileUrl", "coverUrl", "source" (1 uploaded, the
+default, 2 from the market)}...]} empties the desk and fills
 it with these; GET /__control/desk -> {"folders": [...], "files": [...]}.
 """
 
@@ -89,10 +90,10 @@ def _next_id():
     return _DESK["next"] - 1
 
 
-def _add_file(cate, folder_id, name, size, url, cover, md5=""):
+def _add_file(cate, folder_id, name, size, url, cover, md5="", source=1):
     record = {"id": _next_id(), "folderId": folder_id, "cate": cate, "fileName": name,
               "fileSize": size, "fileUrl": url, "coverUrl": cover, "md5": md5,
-              "coverWidth": 300, "coverHeight": 300, "source": 1, "status": 1,
+              "coverWidth": 300, "coverHeight": 300, "source": source, "status": 1,
               "createTime": "2026-12-18 10:00:00", "orderSeq": 0, "userId": 1, "extParam": ""}
     _DESK["files"].append(record)
     return record
@@ -294,7 +295,8 @@ def _setup_desk(data):
             index = int(item.get("folder", -1))
             folder_id = made[index]["id"] if 0 <= index < len(made) else 0
             _add_file(int(item.get("cate", 0)), folder_id, item.get("fileName", ""),
-                      int(item.get("fileSize", 0)), item.get("fileUrl", ""), item.get("coverUrl", ""))
+                      int(item.get("fileSize", 0)), item.get("fileUrl", ""), item.get("coverUrl", ""),
+                      source=int(item.get("source", 1)))
         return {"folders": list(_DESK["folders"]), "files": list(_DESK["files"])}
 
 

@@ -9,9 +9,11 @@
 #include "manager/BrushStoreManager.h"
 #include "manager/CommonSettingManager.h"
 #include "manager/PaintCommonManager.h"
+#include "helper/AppInfo.h"
 #include "helper/SettingsHelper.h"
 
 #include "quick_fixture.h"
+#include "ApiServer.h"
 
 #include "BrushManager.h"
 #include "Database.h"
@@ -29,6 +31,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -707,6 +710,11 @@ TEST_F(BrushColourPanelsTest, ADualBrushIsAttachedFromItsPageAndSwappedWithTheMa
     click(swap, QPointF(swap->width() / 2, swap->height() / 2));
     ASSERT_TRUE(waitUntil([&] { return pencil->name() == QStringLiteral("Ink"); })) << pencil->name().toStdString();
     EXPECT_EQ(pencil->brushId(), mineId);
+    // The panel's title names the brush in use as it is now.
+    QQuickItem* title = waitForItem(panel, QStringLiteral("brushPanelTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return title->property("text").toString() == QStringLiteral("Ink"); }))
+        << title->property("text").toString().toStdString();
     const std::unique_ptr<BrushModel> dual(pencil->getAssistBrush());
     ASSERT_NE(dual, nullptr);
     EXPECT_EQ(dual->name(), QStringLiteral("My pencil"));
@@ -784,6 +792,136 @@ TEST_F(BrushColourPanelsTest, APictureOfThePaintersOwnBecomesTheTipAndTheLibrary
         EXPECT_EQ(kept.size(), star.size());
     }
     saveShot(QStringLiteral("brush_settings_own_tip"));
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
+// The share of an item's pixels on the window that pass the test.
+template <typename Test>
+double shareOn(const QImage& window, QQuickItem* item, Test test)
+{
+    const QRect r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect() & window.rect();
+    if (r.isEmpty())
+        return 0;
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += test(QColor(window.pixel(x, y))) ? 1 : 0;
+    return double(n) / (r.width() * r.height());
+}
+
+bool isReddish(const QColor& c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; }
+bool isBluish(const QColor& c) { return c.blue() > 180 && c.red() < 90 && c.green() < 90; }
+bool isGreenish(const QColor& c) { return c.green() > 150 && c.red() < 90 && c.blue() < 90; }
+
+// A disc of one colour on a clear ground, saved as a picture of the painter's.
+QString savedDisc(const QTemporaryDir& dir, const char* name, QColor colour)
+{
+    QImage disc(64, 64, QImage::Format_ARGB32);
+    disc.fill(Qt::transparent);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if ((x - 32) * (x - 32) + (y - 32) * (y - 32) < 28 * 28)
+                disc.setPixelColor(x, y, colour);
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    return disc.save(path) ? path : QString();
+}
+
+TEST_F(BrushColourPanelsTest, TheSettingsShowTheBrushsOwnTipAndTextureAndFollowTheirChanges)
+{
+    QTemporaryDir pictures;
+    const QString red = savedDisc(pictures, "red.png", QColor(230, 20, 20));
+    const QString blue = savedDisc(pictures, "blue.png", QColor(20, 20, 230));
+    QImage field(64, 64, QImage::Format_RGB32);
+    field.fill(QColor(20, 200, 40));
+    const QString green = pictures.filePath(QStringLiteral("green.png"));
+    ASSERT_TRUE(!red.isEmpty() && !blue.isEmpty() && field.save(green));
+
+    BrushModel* ink = bm->getBrushById(QStringLiteral("panelInk"), 1);
+    BrushModel* pencil = bm->getBrushById(QStringLiteral("panelPencil"), 1);
+    ASSERT_TRUE(ink && pencil);
+    ink->setMaskTexPath(red);
+    ink->setTexPath(green);
+    ASSERT_FALSE(ink->maskTexPath().isEmpty());
+    ASSERT_FALSE(ink->texPath().isEmpty());
+    bm->setCurrentBrush(ink);
+    QQuickItem* toggle = nullptr;
+    QQuickItem* panel = panelWithSettings(&toggle);
+    ASSERT_NE(panel, nullptr);
+
+    // The tip page shows the brush's tip, drawn from its picture.
+    QQuickItem* tip = waitForItem(panel, QStringLiteral("brushTipPictureImage"));
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return waitForFrame() && shareOn(grab(), tip, isReddish) > 0.3; }))
+        << shareOn(grab(), tip, isReddish);
+    saveShot(QStringLiteral("brush_settings_tip_picture"));
+
+    // A new tip shows at once.
+    ink->setMaskTexPath(blue);
+    ASSERT_TRUE(waitUntil([&] {
+        return waitForFrame() && shareOn(grab(), tip, isBluish) > 0.3 && shareOn(grab(), tip, isReddish) < 0.01;
+    }));
+
+    // The texture page shows its texture.
+    QQuickItem* textureTab = waitForItem(panel, QStringLiteral("brushSettingsTab_Texture"));
+    ASSERT_NE(textureTab, nullptr);
+    click(textureTab, QPointF(textureTab->width() / 2, textureTab->height() / 2));
+    QQuickItem* texture = waitForItem(panel, QStringLiteral("brushTexturePictureImage"));
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return waitForFrame() && shareOn(grab(), texture, isGreenish) > 0.8; }));
+    saveShot(QStringLiteral("brush_settings_texture_picture"));
+
+    // Another brush in use, without a tip or texture picture: none shows.
+    bm->setCurrentBrush(pencil);
+    QQuickItem* textureFrame = waitForItem(panel, QStringLiteral("brushTexturePicture"));
+    ASSERT_NE(textureFrame, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return waitForFrame() && shareOn(grab(), textureFrame, isGreenish) < 0.01; }));
+    EXPECT_FALSE(texture->isVisible());
+
+    // The new-brush question shows the tip the copy starts with.
+    bm->setCurrentBrush(ink);
+    click(toggle, QPointF(toggle->width() / 2, toggle->height() / 2));
+    QQuickItem* newBrush = waitForItem(panel, QStringLiteral("brushNewButton"));
+    ASSERT_NE(newBrush, nullptr);
+    ASSERT_TRUE(waitForFrame());
+    click(newBrush, QPointF(newBrush->width() / 2, newBrush->height() / 2));
+    QQuickItem* newTip = waitForItem(window()->contentItem(), QStringLiteral("brushNewTipPictureImage"));
+    ASSERT_NE(newTip, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return waitForFrame() && shareOn(grab(), newTip, isBluish) > 0.3; }));
+    saveShot(QStringLiteral("brush_new_tip_picture"));
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
+TEST_F(BrushColourPanelsTest, TheHueSliderShowsTheHueStrip)
+{
+    QQuickItem* panel = addPanel("ColourPanel");
+    ASSERT_NE(panel, nullptr);
+    QQuickItem* hsv = waitForItem(panel, QStringLiteral("colourMode_HSV"));
+    ASSERT_NE(hsv, nullptr);
+    click(hsv, QPointF(hsv->width() / 2, hsv->height() / 2));
+    QQuickItem* hue = waitForItem(panel, QStringLiteral("colourValue_H"));
+    ASSERT_NE(hue, nullptr);
+    QQuickItem* strip = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (strip = findItem(hue, QStringLiteral("sliderTrackPicture"))) && strip->isVisible(); }));
+    // Green at a third, cyan half way, blue at two thirds, read off the
+    // window where the track lies (the handle rests at the start).
+    struct Stop {
+        double at;
+        QColor colour;
+    };
+    const auto matches = [&] {
+        if (!waitForFrame())
+            return false;
+        const QImage shown = grab();
+        for (const Stop s : {Stop{0.333, QColor(0, 255, 0)}, Stop{0.5, QColor(0, 255, 255)},
+                             Stop{0.667, QColor(0, 0, 255)}}) {
+            const QPoint p = strip->mapToScene(QPointF(strip->width() * s.at, strip->height() / 2)).toPoint();
+            if (!near(QColor(shown.pixel(p)), s.colour, 60))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitUntil(matches));
+    saveShot(QStringLiteral("colour_hue_strip"));
     EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
 }
 
@@ -1277,6 +1415,141 @@ TEST_F(BrushLibraryPanelTest, ChosenBrushesAreExportedToOneFileThatTheImportRead
         EXPECT_FLOAT_EQ(back->alpha(), original->alpha());
         EXPECT_FLOAT_EQ(back->spacing(), original->spacing());
     }
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
+QStringList packageNames(AppBrushes* bm)
+{
+    QStringList out;
+    for (orv::app::BrushPackage* p : bm->getPackageListByType(1))
+        out << p->name();
+    return out;
+}
+
+TEST_F(BrushLibraryPanelTest, APackageTabDraggedOntoAnotherTakesItsPlace)
+{
+    ASSERT_NE(openPanel(), nullptr);
+    for (const QString& name : {QStringLiteral("Firsts"), QStringLiteral("Seconds")}) {
+        clickCentre(waitForItem(m_panel, QStringLiteral("brushNewPackageButton")));
+        answerName(name);
+        ASSERT_TRUE(waitUntil([&] { return packageNamed(bm, name) != nullptr; }));
+    }
+    const auto before = [&](const QString& a, const QString& b) {
+        const QStringList names = packageNames(bm);
+        return names.indexOf(a) >= 0 && names.indexOf(a) < names.indexOf(b);
+    };
+    ASSERT_TRUE(before(QStringLiteral("Firsts"), QStringLiteral("Seconds"))) << packageNames(bm).join(',').toStdString();
+
+    // Dragged onto the other's tab, either way round, and onto the recent
+    // list, which keeps its place.
+    struct Drag {
+        const char* moved;
+        const char* onto;
+        const char* first;
+        const char* second;
+    };
+    for (const Drag d : {Drag{"Seconds", "Firsts", "Seconds", "Firsts"}, Drag{"Seconds", "Firsts", "Firsts", "Seconds"},
+                         Drag{"Firsts", "Sketching", "Firsts", "Sketching"}}) {
+        SCOPED_TRACE(d.moved);
+        QQuickItem* moved = tabNamed(QString::fromLatin1(d.moved));
+        QQuickItem* onto = tabNamed(QString::fromLatin1(d.onto));
+        ASSERT_TRUE(moved && onto);
+        ASSERT_TRUE(waitForFrame());
+        dragTo(moved, onto, QPointF(onto->width() / 2, onto->height() / 2));
+        ASSERT_TRUE(waitUntil([&] { return before(QString::fromLatin1(d.first), QString::fromLatin1(d.second)); }))
+            << packageNames(bm).join(',').toStdString();
+        // The tabs follow, the recent list first.
+        ASSERT_TRUE(waitUntil([&] {
+            QQuickItem* a = tabNamed(QString::fromLatin1(d.first));
+            QQuickItem* b = tabNamed(QString::fromLatin1(d.second));
+            return a && b && a->x() < b->x();
+        }));
+        QQuickItem* recent = findItem(m_panel, QStringLiteral("brushPackage_0"));
+        ASSERT_NE(recent, nullptr);
+        EXPECT_EQ(recent->property("text").toString(), QStringLiteral("Recent"));
+    }
+    saveShot(QStringLiteral("brush_library_package_moved"));
+
+    // A drag that ends on the recent list moves nothing.
+    const QStringList kept = packageNames(bm);
+    QQuickItem* recent = findItem(m_panel, QStringLiteral("brushPackage_0"));
+    dragTo(tabNamed(QStringLiteral("Seconds")), recent, QPointF(recent->width() / 2, recent->height() / 2));
+    ASSERT_TRUE(waitForFrame());
+    EXPECT_EQ(packageNames(bm), kept);
+    // The library keeps the order.
+    EXPECT_TRUE(before(QStringLiteral("Firsts"), QStringLiteral("Sketching")));
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
+TEST_F(BrushLibraryPanelTest, BrushesTheMarketHandsOverLandInTheLibraryAndThePanelShowsThem)
+{
+    orv::test::ApiServer server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    const QString oldSite = AppInfo::instance()->h5Url();
+    AppInfo::instance()->setH5Url(server.baseUrl());
+    struct SiteBack {
+        QString site;
+        ~SiteBack() { AppInfo::instance()->setH5Url(site); }
+    } siteBack{oldSite};
+
+    // The bought brushes: a brush file as the market serves it.
+    BrushModel* pencil = bm->getBrushById(QStringLiteral("panelPencil"), 1);
+    ASSERT_NE(pencil, nullptr);
+    orv::app::BrushPackage* shop = bm->createNewPkg(QStringLiteral("Shop"), false);
+    ASSERT_NE(shop, nullptr);
+    BrushModel* sold = bm->createNewBrush(pencil, shop, QStringLiteral("Market pen"), QString());
+    ASSERT_NE(sold, nullptr);
+    sold->setAlpha(0.35f);
+    QTemporaryDir files;
+    const QString file = files.filePath(QStringLiteral("sold.bru"));
+    ASSERT_TRUE(bm->exportUserBrushes({sold}, file));
+    QFile read(file);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(server.serveFile(QStringLiteral("/files/sold.bru"), read.readAll()));
+    ASSERT_TRUE(bm->deletePkg(shop));
+
+    ASSERT_NE(openPanel(), nullptr);
+    QQuickItem* holder = addQmlItem("import QtQuick\nimport \"qrc:/product\"\n"
+                                    "Item { property alias page: page\n PageBrushes { id: page } }\n");
+    ASSERT_NE(holder, nullptr);
+    QObject* page = holder->property("page").value<QObject*>();
+    ASSERT_NE(page, nullptr);
+    QSignalSpy taken(page, SIGNAL(taken(int, bool, QString)));
+    const auto take = [&](const QString& pageUrl, const QString& url) {
+        QVariantMap config{{QStringLiteral("url"), url}, {QStringLiteral("name"), QStringLiteral("Bought pens")}};
+        QVariant id;
+        QMetaObject::invokeMethod(page, "take", Q_RETURN_ARG(QVariant, id), Q_ARG(QVariant, config),
+                                  Q_ARG(QVariant, pageUrl));
+        return id.toInt();
+    };
+
+    // A page of another site is refused; nothing is fetched.
+    const int refused = take(QStringLiteral("http://example.invalid/product"), server.url(QStringLiteral("/files/sold.bru")));
+    ASSERT_TRUE(waitUntil([&] { return taken.size() == 1; }));
+    EXPECT_EQ(taken.at(0).at(0).toInt(), refused);
+    EXPECT_FALSE(taken.at(0).at(1).toBool());
+    EXPECT_TRUE(server.requests(QStringLiteral("/files/sold.bru")).isEmpty());
+
+    // The market's page: the file is fetched and taken in as the market's.
+    const QStringList packagesBefore = packageNames(bm);
+    const int asked = take(server.url(QStringLiteral("/product/detail")), server.url(QStringLiteral("/files/sold.bru")));
+    ASSERT_TRUE(waitUntil([&] { return taken.size() == 2; }));
+    EXPECT_EQ(taken.at(1).at(0).toInt(), asked);
+    ASSERT_TRUE(taken.at(1).at(1).toBool()) << taken.at(1).at(2).toString().toStdString();
+    EXPECT_FALSE(server.requests(QStringLiteral("/files/sold.bru")).isEmpty());
+    orv::app::BrushPackage* bought = packageNamed(bm, QStringLiteral("Bought pens"));
+    ASSERT_NE(bought, nullptr) << packageNames(bm).join(',').toStdString();
+    EXPECT_EQ(packageNames(bm).size(), packagesBefore.size() + 1);
+    const QList<BrushModel*> arrived = bought->getBrushList(1);
+    ASSERT_EQ(arrived.size(), 1);
+    EXPECT_EQ(arrived.first()->name(), QStringLiteral("Market pen"));
+    EXPECT_FLOAT_EQ(arrived.first()->alpha(), 0.35f);
+
+    // The panel shows the package that received it, with its row.
+    ASSERT_TRUE(waitUntil([&] { return m_panel->property("packageId").toString() == bought->id(); }));
+    ASSERT_TRUE(waitUntil([&] { return row(0) && rowBrushId(row(0)) == arrived.first()->brushId(); }));
+    saveShot(QStringLiteral("brush_library_market_brushes"));
     EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
 }
 
