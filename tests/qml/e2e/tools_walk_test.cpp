@@ -855,10 +855,10 @@ TEST_F(EndToEndTools, ThePainterMakesRenamesPrunesAndExportsAPackageOfBrushes)
         return true;
     };
 
-    // The second row's menu deletes its brush after asking: Rename, Export,
-    // a separator, Delete.
+    // The second row's menu deletes its brush after asking: Rename, Set
+    // shortcut, Export, a separator, Delete.
     QImage before = grab(w);
-    ASSERT_TRUE(fromMenu(QStringLiteral("b10-brush-menu"), library::row(w, 1).center(), 2, 1));
+    ASSERT_TRUE(fromMenu(QStringLiteral("b10-brush-menu"), library::row(w, 1).center(), 3, 1));
     ASSERT_TRUE(confirmed(QStringLiteral("b11-delete-asks"), before));
     ASSERT_TRUE(waitFor(QStringLiteral("b12-deleted"), [&] { return rowHasText(0) && !rowHasText(1); }));
     ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("b12-deleted")));
