@@ -41,19 +41,6 @@ inline QByteArray pngOf(QSize size, QColor colour)
     return bytes;
 }
 
-// The pixels of the accent with accent 3 px around them.
-inline QRect solidAccentIn(const QImage& image)
-{
-    QRect found;
-    for (int y = 3; y < image.height() - 3; ++y)
-        for (int x = 3; x < image.width() - 3; ++x)
-            if (account::isAccent(image.pixel(x, y)) && account::isAccent(image.pixel(x - 3, y))
-                && account::isAccent(image.pixel(x + 3, y)) && account::isAccent(image.pixel(x, y - 3))
-                && account::isAccent(image.pixel(x, y + 3)))
-                found |= QRect(x, y, 1, 1);
-    return found;
-}
-
 // The new-canvas dialog across the middle of the home.
 inline QRect newCanvasDialog(const QRect& window) { return {window.width() / 2 - 280, 120, 560, window.height() - 240}; }
 
@@ -181,24 +168,10 @@ protected:
     // the tool options.
     std::optional<QPoint> applyButton(const ProgramWindow& window)
     {
-        const QImage bar = grabIn(window, optionsArea);
-        const QRect all = solidAccentIn(bar);
-        QRect widest;
-        int runStart = -1;
-        for (int x = all.left(); all.isValid() && x <= all.right() + 1; ++x) {
-            const bool filled = x <= all.right() && solidAccentIn(bar.copy(x - 3, 0, 7, bar.height())).isValid();
-            if (filled && runStart < 0)
-                runStart = x;
-            if (!filled && runStart >= 0) {
-                if (x - runStart > widest.width())
-                    widest = solidAccentIn(bar.copy(runStart - 3, 0, x - runStart + 6, bar.height()))
-                                 .translated(runStart - 3, 0);
-                runStart = -1;
-            }
-        }
-        if (widest.width() < 30 || widest.height() < 16)
+        const std::optional<QRect> button = widestAccentButton(grabIn(window, optionsArea));
+        if (!button)
             return std::nullopt;
-        return widest.center() + optionsArea.topLeft();
+        return button->center() + optionsArea.topLeft();
     }
 };
 

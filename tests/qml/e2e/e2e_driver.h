@@ -229,6 +229,42 @@ inline bool askForTheCheck(orv::test::ApiServer& api)
 }
 } // namespace account
 
+// The bounds of the accent pixels whose neighbours three pixels away are
+// accent too: a filled button, not a focus frame or a slider's track.
+inline QRect solidAccentIn(const QImage& image)
+{
+    QRect found;
+    for (int y = 3; y < image.height() - 3; ++y)
+        for (int x = 3; x < image.width() - 3; ++x)
+            if (account::isAccent(image.pixel(x, y)) && account::isAccent(image.pixel(x - 3, y))
+                && account::isAccent(image.pixel(x + 3, y)) && account::isAccent(image.pixel(x, y - 3))
+                && account::isAccent(image.pixel(x, y + 3)))
+                found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+// Of the filled accent parts of a bar side by side (a ticked box is one
+// too), the widest: a bar's highlighted button, or none.
+inline std::optional<QRect> widestAccentButton(const QImage& bar)
+{
+    const QRect all = solidAccentIn(bar);
+    QRect widest;
+    int runStart = -1;
+    for (int x = all.left(); all.isValid() && x <= all.right() + 1; ++x) {
+        const bool filled = x <= all.right() && solidAccentIn(bar.copy(x - 3, 0, 7, bar.height())).isValid();
+        if (filled && runStart < 0)
+            runStart = x;
+        if (!filled && runStart >= 0) {
+            if (x - runStart > widest.width())
+                widest = solidAccentIn(bar.copy(runStart - 3, 0, x - runStart + 6, bar.height())).translated(runStart - 3, 0);
+            runStart = -1;
+        }
+    }
+    if (widest.width() < 30 || widest.height() < 16)
+        return std::nullopt;
+    return widest;
+}
+
 class EndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -103,19 +103,6 @@ QRect boundsOf(const QImage& image, const PixelTest& test)
     return found;
 }
 
-// The bounds of the accent pixels whose neighbours three pixels away are
-// accent too: a filled button, not a focus frame or a slider's track.
-QRect solidAccentIn(const QImage& image)
-{
-    QRect found;
-    for (int y = 3; y < image.height() - 3; ++y)
-        for (int x = 3; x < image.width() - 3; ++x)
-            if (isAccent(image.pixel(x, y)) && isAccent(image.pixel(x - 3, y)) && isAccent(image.pixel(x + 3, y))
-                && isAccent(image.pixel(x, y - 3)) && isAccent(image.pixel(x, y + 3)))
-                found |= QRect(x, y, 1, 1);
-    return found;
-}
-
 // The paper of the canvas below the bars, as the bounds of its paper
 // pixels; empty while none shows.
 QRect paperIn(const QImage& image, int top)
@@ -226,24 +213,10 @@ protected:
     // side (a ticked box is one too), the widest.
     std::optional<QPoint> highlightedButton(const ProgramWindow& window)
     {
-        const QImage bar = grabIn(window, tools::optionsArea);
-        const QRect all = solidAccentIn(bar);
-        QRect widest;
-        int runStart = -1;
-        for (int x = all.left(); all.isValid() && x <= all.right() + 1; ++x) {
-            const bool filled = x <= all.right() && solidAccentIn(bar.copy(x - 3, 0, 7, bar.height())).isValid();
-            if (filled && runStart < 0)
-                runStart = x;
-            if (!filled && runStart >= 0) {
-                if (x - runStart > widest.width())
-                    widest = solidAccentIn(bar.copy(runStart - 3, 0, x - runStart + 6, bar.height()))
-                                 .translated(runStart - 3, 0);
-                runStart = -1;
-            }
-        }
-        if (widest.width() < 30 || widest.height() < 16)
+        const std::optional<QRect> button = widestAccentButton(grabIn(window, tools::optionsArea));
+        if (!button)
             return std::nullopt;
-        return widest.center() + tools::optionsArea.topLeft();
+        return button->center() + tools::optionsArea.topLeft();
     }
 
     bool chosen(const ProgramWindow& window, QPoint tool)
