@@ -1474,6 +1474,26 @@
         <source>A draft was changed on another device while you changed it here. Your version is kept as a copy ending in “-副本” and uploaded; the cloud's version can be downloaded from the draft.</source>
         <translation>您在此修改草稿时，它在另一台设备上也被修改了。您的版本已保留为以“-副本”结尾的副本并上传；云端的版本可以从该草稿下载。</translation>
     </message>
+    <message>
+        <location line="+1" />
+        <source>Deleted from your cloud.</source>
+        <translation>已从你的云端删除。</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>The drafts were not deleted from your cloud; they show here again.</source>
+        <translation>草稿没有从你的云端删除，已重新显示在这里。</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>“%1” is in your cloud now.</source>
+        <translation>“%1”已上传到你的云端。</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>“%1” could not be uploaded: %2</source>
+        <translation>“%1”无法上传：%2</translation>
+    </message>
 </context>
 <context>
     <name>CodeButton</name>

@@ -55,7 +55,9 @@ Rectangle {
             objectName: "cloudStateText"
             Layout.fillWidth: true
             Layout.minimumWidth: KitTheme.unit * 20
-            text: bar.sync.fetchError.length > 0 ? bar.sync.fetchError : bar.stateText
+            text: bar.sync.fetchError.length > 0 ? bar.sync.fetchError
+                  : bar.sync.notice.length > 0 && !bar.sync.fetching ? bar.sync.notice
+                  : bar.stateText
             elide: Text.ElideRight
             color: bar.sync.fetchError.length > 0 ? KitTheme.dangerColor : KitTheme.textColor
             font.pixelSize: KitTheme.fontPixelSize
