@@ -55,11 +55,19 @@ Rectangle {
             objectName: "cloudStateText"
             Layout.fillWidth: true
             Layout.minimumWidth: KitTheme.unit * 20
-            text: bar.sync.fetchError.length > 0 ? bar.sync.fetchError
-                  : bar.sync.notice.length > 0 && !bar.sync.fetching ? bar.sync.notice
-                  : bar.stateText
+            text: bar.sync.fetchError.length > 0 ? bar.sync.fetchError : bar.stateText
             elide: Text.ElideRight
             color: bar.sync.fetchError.length > 0 ? KitTheme.dangerColor : KitTheme.textColor
+            font.pixelSize: KitTheme.fontPixelSize
+        }
+        // What the cloud did last at the person's asking, for a while.
+        Text {
+            objectName: "cloudNoticeText"
+            visible: bar.sync.notice.length > 0
+            text: bar.sync.notice
+            elide: Text.ElideRight
+            Layout.maximumWidth: KitTheme.unit * 90
+            color: KitTheme.primaryColor
             font.pixelSize: KitTheme.fontPixelSize
         }
         HomeIconButton {

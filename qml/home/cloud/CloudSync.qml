@@ -383,6 +383,9 @@ Item {
 
     // Asks the server for the user's cloud folders and drafts.
     function fetch() {
+        // A sign-out lets the manager's listeners go: each fetch of a
+        // signed-in user's lists puts the home's back (once).
+        CloudDraftImplManager.addOnDraftEventListener(listener)
         if (!signedIn || CloudDraftImplManager.isSyncCloud())
             return
         fetching = true
@@ -567,7 +570,6 @@ Item {
     }
 
     Component.onCompleted: {
-        CloudDraftImplManager.addOnDraftEventListener(listener)
         fetch()
         readSetAside()
     }

@@ -126,10 +126,13 @@ CloudDraftImplManager::CloudDraftImplManager(QObject* parent)
     connect(this, static_cast<SaveSuccess>(&CloudDraftImplManager::saveSuccess), this, [this](const QString& draftId) {
         if (!m_lists)
             return;
-        CloudDraft* record = m_lists->cloudDraft(draftId);
-        const QList<SimpleDraftEventListener*> listeners = m_lists->listeners();
-        for (SimpleDraftEventListener* listener : listeners)
-            emit listener->saveSuccess(draftId, record, nullptr, record);
+        QPointer<CloudDraft> record = m_lists->cloudDraft(draftId);
+        QList<QPointer<SimpleDraftEventListener>> listeners;
+        for (SimpleDraftEventListener* listener : m_lists->listeners())
+            listeners.append(listener);
+        for (const QPointer<SimpleDraftEventListener>& listener : std::as_const(listeners))
+            if (listener)
+                emit listener->saveSuccess(draftId, record.data(), nullptr, record.data());
     });
 }
 

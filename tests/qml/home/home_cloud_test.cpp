@@ -210,8 +210,8 @@ protected:
     // The cloud's last word in the bar, while it shows.
     QString cloudNotice() const
     {
-        QObject* sync = m_window->findChild<QObject*>(QStringLiteral("cloudSync"));
-        return sync && sync->property("notice").toString() == cloudBarText() ? cloudBarText() : QString();
+        QQuickItem* text = shownItem(QStringLiteral("cloudNoticeText"));
+        return text ? text->property("text").toString() : QString();
     }
 
     // Right click on the cover, then the entry of the menu that opened.
@@ -1161,7 +1161,10 @@ TEST_F(HomeCloudTest, ACloudCopyDeletedOrKeptIsToldInTheBar)
 TEST_F(HomeCloudTest, ASetAsideEditIsShownInThePersonsLanguage)
 {
     QTranslator english;
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin/i18n");
+    // The build's compiled translations, beside the program.
+    const QString build = qEnvironmentVariable("ORV_TEST_BINARY_DIR");
+    const QString folder = (build.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../..") : build)
+                           + QStringLiteral("/bin/i18n");
     ASSERT_TRUE(english.load(QStringLiteral("orvina_en"), folder)) << "nothing in " << folder.toStdString();
     QCoreApplication::installTranslator(&english);
     struct Removed {
