@@ -1153,7 +1153,7 @@
         <translation>Cloud drafts are up to date</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+44"/>
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
@@ -1433,7 +1433,7 @@
 <context>
     <name>CloudSync</name>
     <message>
-        <location filename="../qml/home/cloud/CloudSync.qml" line="+75"/>
+        <location filename="../qml/home/cloud/CloudSync.qml" line="+82"/>
         <source>Waiting for another download to finish</source>
         <translation>Waiting for another download to finish</translation>
     </message>
@@ -1454,11 +1454,12 @@
     </message>
     <message>
         <location line="+5"/>
+        <location line="+365"/>
         <source>The last sync failed.</source>
         <translation>The last sync failed.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-363"/>
         <source>Conflict: %1</source>
         <translation>Conflict: %1</translation>
     </message>
@@ -1488,7 +1489,7 @@
         <translation>Synced</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+66"/>
         <source>This draft is no longer in your cloud.</source>
         <translation>This draft is no longer in your cloud.</translation>
     </message>
@@ -1498,11 +1499,21 @@
         <translation>“%1” has not reached the cloud yet, so there is nothing to download.</translation>
     </message>
     <message>
+        <location line="+306"/>
+        <source>Deleted from your cloud.</source>
+        <translation>Deleted from your cloud.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The drafts were not deleted from your cloud; they show here again.</source>
+        <translation>The drafts were not deleted from your cloud; they show here again.</translation>
+    </message>
+    <message>
         <source>Another draft is being downloaded. Try again when it is done.</source>
         <translation type="vanished">Another draft is being downloaded. Try again when it is done.</translation>
     </message>
     <message>
-        <location line="+214"/>
+        <location line="-86"/>
         <source>The cloud could not be reached (%1). Your drafts on this computer are safe.</source>
         <translation>The cloud could not be reached (%1). Your drafts on this computer are safe.</translation>
     </message>
@@ -1522,7 +1533,17 @@
         <translation>“%1” could not be downloaded: %2</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+29"/>
+        <source>“%1” is in your cloud now.</source>
+        <translation>“%1” is in your cloud now.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>“%1” could not be uploaded: %2</source>
+        <translation>“%1” could not be uploaded: %2</translation>
+    </message>
+    <message>
+        <location line="+16"/>
         <source>“%1” was changed on another device as well. The cloud&apos;s version takes its place here; your version is kept as a copy named “%1-副本”.</source>
         <translation>“%1” was changed on another device as well. The cloud&apos;s version takes its place here; your version is kept as a copy named “%1-副本”.</translation>
     </message>
@@ -1531,7 +1552,7 @@
         <translation type="vanished">an answer that could not be read</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+50"/>
         <source>Your cloud space is full. Delete drafts from the cloud or switch their sync off to make room.</source>
         <translation>Your cloud space is full. Delete drafts from the cloud or switch their sync off to make room.</translation>
     </message>
@@ -4352,7 +4373,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         </translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
         <location line="+4"/>
         <source>%1 · %2</source>
         <translation>%1 · %2</translation>
@@ -4363,7 +4384,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>%1 × %2 px · %3</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Changed %1</source>
         <translation>Changed %1</translation>
     </message>
@@ -5832,12 +5853,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>The retry could not be started</translation>
     </message>
     <message>
-        <location filename="../src/cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.cpp" line="+90"/>
+        <location filename="../src/cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.cpp" line="+74"/>
         <source>服务器没有应答</source>
         <translation>The server did not answer</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+23"/>
         <source>本地记录无法读取</source>
         <translation>The local records cannot be read</translation>
     </message>
@@ -11020,12 +11041,12 @@ The draft can be repaired from its painting record: the repair redraws only the 
 <context>
     <name>SetAsideEdits</name>
     <message>
-        <location filename="../qml/home/cloud/SetAsideEdits.qml" line="+32"/>
+        <location filename="../qml/home/cloud/SetAsideEdits.qml" line="+33"/>
         <source>These cloud changes could not be made. Your drafts here are unchanged; send them again or give them up.</source>
         <translation>These cloud changes could not be made. Your drafts here are unchanged; send them again or give them up.</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>%1 — waits for the change above</source>
         <translation>%1 — waits for the change above</translation>
     </message>
@@ -12325,7 +12346,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>HTTP status %1</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+27"/>
         <source>The downloaded installer is not signed by Orvina&apos;s publisher, so it was not started.</source>
         <translation>The downloaded installer is not signed by Orvina&apos;s publisher, so it was not started.</translation>
     </message>

@@ -1152,7 +1152,7 @@
         <translation>云端草稿已是最新</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+44"/>
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
@@ -1432,7 +1432,7 @@
 <context>
     <name>CloudSync</name>
     <message>
-        <location filename="../qml/home/cloud/CloudSync.qml" line="+75"/>
+        <location filename="../qml/home/cloud/CloudSync.qml" line="+82"/>
         <source>Waiting for another download to finish</source>
         <translation>正在等待另一个下载完成</translation>
     </message>
@@ -1453,11 +1453,12 @@
     </message>
     <message>
         <location line="+5"/>
+        <location line="+365"/>
         <source>The last sync failed.</source>
         <translation>上次同步失败。</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-363"/>
         <source>Conflict: %1</source>
         <translation>冲突：%1</translation>
     </message>
@@ -1487,7 +1488,7 @@
         <translation>已同步</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+66"/>
         <source>This draft is no longer in your cloud.</source>
         <translation>此草稿已不在您的云端。</translation>
     </message>
@@ -1501,7 +1502,7 @@
         <translation type="vanished">另一个草稿正在下载，请等它完成后再试。</translation>
     </message>
     <message>
-        <location line="+214"/>
+        <location line="+221"/>
         <source>The cloud could not be reached (%1). Your drafts on this computer are safe.</source>
         <translation>无法连接云端（%1）。此电脑上的草稿安然无恙。</translation>
     </message>
@@ -1521,7 +1522,7 @@
         <translation>“%1”下载失败：%2</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+57"/>
         <source>“%1” was changed on another device as well. The cloud&apos;s version takes its place here; your version is kept as a copy named “%1-副本”.</source>
         <translation>“%1”在另一台设备上也被修改了。此处已换成云端的版本；您的版本保留为名为“%1-副本”的副本。</translation>
     </message>
@@ -1530,7 +1531,7 @@
         <translation type="vanished">无法读取的回复</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+50"/>
         <source>Your cloud space is full. Delete drafts from the cloud or switch their sync off to make room.</source>
         <translation>您的云端空间已满。请从云端删除草稿或关闭其云同步以腾出空间。</translation>
     </message>
@@ -1538,6 +1539,26 @@
         <location line="+4"/>
         <source>A draft was changed on another device while you changed it here. Your version is kept as a copy ending in “-副本” and uploaded; the cloud&apos;s version can be downloaded from the draft.</source>
         <translation>您在此修改草稿时，它在另一台设备上也被修改了。您的版本已保留为以“-副本”结尾的副本并上传；云端的版本可以从该草稿下载。</translation>
+    </message>
+    <message>
+        <location line="-46"/>
+        <source>Deleted from your cloud.</source>
+        <translation>已从你的云端删除。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The drafts were not deleted from your cloud; they show here again.</source>
+        <translation>草稿没有从你的云端删除，已重新显示在这里。</translation>
+    </message>
+    <message>
+        <location line="-37"/>
+        <source>“%1” is in your cloud now.</source>
+        <translation>“%1”已上传到你的云端。</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>“%1” could not be uploaded: %2</source>
+        <translation>“%1”无法上传：%2</translation>
     </message>
 </context>
 <context>
@@ -4349,7 +4370,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         </translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
         <location line="+4"/>
         <source>%1 · %2</source>
         <translation>%1 · %2</translation>
@@ -4360,7 +4381,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>%1 × %2 像素 · %3</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Changed %1</source>
         <translation>修改于 %1</translation>
     </message>
@@ -5845,7 +5866,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../src/cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.cpp" line="+158"/>
+        <location filename="../src/cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.cpp" line="+164"/>
         <source>文件夹「%1」改名为「%2」</source>
         <translation>文件夹「%1」改名为「%2」</translation>
     </message>
@@ -6572,12 +6593,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>重试创建任务错误</translation>
     </message>
     <message>
-        <location filename="../src/cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.cpp" line="-62"/>
+        <location filename="../src/cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.cpp" line="-84"/>
         <source>服务器没有应答</source>
         <translation>服务器没有应答</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+23"/>
         <source>本地记录无法读取</source>
         <translation>本地记录无法读取</translation>
     </message>
@@ -11010,12 +11031,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>SetAsideEdits</name>
     <message>
-        <location filename="../qml/home/cloud/SetAsideEdits.qml" line="+32"/>
+        <location filename="../qml/home/cloud/SetAsideEdits.qml" line="+33"/>
         <source>These cloud changes could not be made. Your drafts here are unchanged; send them again or give them up.</source>
         <translation>以下云端修改未能完成。您在此处的草稿没有变化；可以重新发送，或放弃这些修改。</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>%1 — waits for the change above</source>
         <translation>%1——等待上面的修改完成</translation>
     </message>
@@ -12315,7 +12336,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>HTTP 状态 %1</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+27"/>
         <source>The downloaded installer is not signed by Orvina&apos;s publisher, so it was not started.</source>
         <translation>下载的安装程序没有 Orvina 发行方的签名，因此未启动。</translation>
     </message>

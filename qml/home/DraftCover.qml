@@ -21,6 +21,14 @@ Item {
     property string dateText
 
     readonly property bool isFolder: modelData.isFolder
+    // A cloud entry names itself after its cloud record, which a refresh of
+    // the lists updates under the same entry: read again when it does.
+    readonly property string shownName: {
+        const record = modelData.cloudDraft
+        if (record)
+            void record.title
+        return modelData.name
+    }
     readonly property real canvasRatio: !isFolder && modelData.canvasWidth > 0 && modelData.canvasHeight > 0
                                         ? modelData.canvasWidth / modelData.canvasHeight : 4 / 3
 
@@ -69,13 +77,17 @@ Item {
                 asynchronous: true
                 cache: false
             }
-            HomeIcon {
+            // Made only for a folder: an icon costs a tinting effect, and a
+            // grid of covers is made at once when a list comes.
+            Loader {
                 anchors.centerIn: parent
-                visible: tile.isFolder
+                active: tile.isFolder
                 width: parent.height / 2
                 height: width
-                name: "folder"
-                color: KitTheme.secondaryTextColor
+                sourceComponent: HomeIcon {
+                    name: "folder"
+                    color: KitTheme.secondaryTextColor
+                }
             }
             BusyIndicator {
                 anchors.centerIn: parent
@@ -96,7 +108,7 @@ Item {
             Text {
                 objectName: "coverName"
                 width: parent.width
-                text: tile.modelData.name
+                text: tile.shownName
                 color: KitTheme.textColor
                 font.pixelSize: KitTheme.fontPixelSize
                 elide: Text.ElideRight
@@ -129,13 +141,15 @@ Item {
             color: tile.selected ? KitTheme.primaryColor : KitTheme.surfaceColor
             border.width: tile.selected ? 0 : 1
             border.color: KitTheme.secondaryTextColor
-            HomeIcon {
+            Loader {
                 anchors.centerIn: parent
-                visible: tile.selected
+                active: tile.selected
                 width: KitTheme.unit * 4
                 height: width
-                name: "check"
-                color: "#FFFFFF"
+                sourceComponent: HomeIcon {
+                    name: "check"
+                    color: "#FFFFFF"
+                }
             }
         }
     }

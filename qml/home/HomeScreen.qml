@@ -223,9 +223,12 @@ Item {
     function detailOf(item) {
         if (item.isFolder)
             return qsTr("Folder, %n item(s)", "", item.subCount)
+        // A cloud entry's values are read from its record, whose changes a
+        // refresh of the lists tells.
         if (isCloudOnly(item)) {
             const state = syncText(item.id, null)
-            return item.fileSize > 0 ? qsTr("%1 · %2").arg(state).arg(sizeText(item.fileSize)) : state
+            const size = item.cloudDraft ? item.cloudDraft.fileSize : 0
+            return size > 0 ? qsTr("%1 · %2").arg(state).arg(sizeText(size)) : state
         }
         const local = qsTr("%1 × %2 px · %3").arg(item.canvasWidth).arg(item.canvasHeight).arg(sizeText(item.size))
         const sync = inRecycleBin ? "" : syncText(item.id, item)
@@ -234,9 +237,10 @@ Item {
 
     function dateOf(item) {
         if (isCloudOnly(item)) {
-            if (item.modifyTime <= 0)
+            const changed = item.cloudDraft ? item.cloudDraft.modifyTime : 0
+            if (changed <= 0)
                 return ""
-            return qsTr("Changed %1").arg(new Date(item.modifyTime).toLocaleString(Qt.locale(), Locale.ShortFormat))
+            return qsTr("Changed %1").arg(new Date(changed).toLocaleString(Qt.locale(), Locale.ShortFormat))
         }
         const ms = item.isFolder ? item.recycleTime : (inRecycleBin ? item.recycleTime : item.createTime)
         if (ms <= 0)

@@ -52,8 +52,8 @@ QtObject {
         received = 0
         total = 0
         phase = "downloading"
-        fetch(url, installerPath, true, function() {
-            fetch(UpdateInfo.signatureUrl(url), installerPath + ".p7s", false, handOver)
+        fetch(url, installerPath, true, UpdateInfo.installerMaxBytes, function() {
+            fetch(UpdateInfo.signatureUrl(url), installerPath + ".p7s", false, UpdateInfo.signatureMaxBytes, handOver)
         })
     }
 
@@ -65,7 +65,7 @@ QtObject {
         _endTransfer()
     }
 
-    function fetch(address, path, resumable, next) {
+    function fetch(address, path, resumable, maxBytes, next) {
         const reply = _replyComponent.createObject(download)
         reply.downloadProgress.connect(function(recv, all) {
             // The signature's own progress would make the bar jump back.
@@ -87,7 +87,9 @@ QtObject {
                 fail(qsTr("The download failed: %1").arg(message !== "" ? message : qsTr("HTTP status %1").arg(status)))
         })
         reply.finish.connect(function() { reply.destroy() })
-        Network.get(address).toDownload(path, resumable).setRetry(3).setTimeout(60000).bind(_transfer).go(reply)
+        Network.get(address).toDownload(path, resumable)
+            .setMaxBytes(maxBytes)
+            .setRetry(3).setTimeout(60000).bind(_transfer).go(reply)
     }
 
     function handOver() {

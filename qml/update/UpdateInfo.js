@@ -34,6 +34,13 @@ function offered(offer, currentCode, ignoredCode, manual) {
     return manual || offer.force || String(offer.code) !== String(ignoredCode)
 }
 
+// What the download of each file may come to, whatever the server announces:
+// the update's record gives no size, and a server that sends on without end
+// must not fill the disk. An installer is a few hundred megabytes; a
+// detached signature a few kilobytes.
+const installerMaxBytes = 1024 * 1024 * 1024
+const signatureMaxBytes = 1024 * 1024
+
 // Only web addresses are fetched; anything else in the answer is refused.
 function downloadable(url) {
     return /^https?:\/\/[^\s\/?#]+/i.test(url)

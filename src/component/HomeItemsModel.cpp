@@ -113,6 +113,53 @@ void HomeItemsModel::sortRows(QList<Row>& rows, int sortMode)
     });
 }
 
+HomeItemsModel::Changes HomeItemsModel::changesBetween(const QList<Row>& before, const QList<Row>& after,
+                                                       const QHash<QString, int>& afterIndex)
+{
+    // More ranges than this move the whole list about more than a reset
+    // costs the few covers on screen.
+    constexpr int kMostRanges = 32;
+    Changes changes;
+    if (before.isEmpty() || after.isEmpty() || afterIndex.size() != after.size())
+        return changes;
+    // A row stays when it shows the same thing: a local row the same
+    // object (a cover keeps the object it was made with), a cloud row the
+    // entry of its id, which follows its record.
+    QSet<QString> keptIds;
+    keptIds.reserve(before.size());
+    int lastKept = -1;
+    for (int i = 0; i < before.size(); ++i) {
+        const Row& old = before.at(i);
+        const auto found = afterIndex.constFind(old.id);
+        const bool kept = found != afterIndex.constEnd() && after.at(found.value()).cloudOnly == old.cloudOnly
+                          && (old.cloudOnly || after.at(found.value()).object.data() == old.object.data());
+        if (!kept) {
+            if (!changes.removed.isEmpty() && changes.removed.first().second == i - 1)
+                changes.removed.first().second = i;
+            else
+                changes.removed.prepend({i, i});
+            continue;
+        }
+        // A row kept must keep its place among the others kept.
+        if (found.value() <= lastKept || keptIds.contains(old.id))
+            return Changes{};
+        lastKept = found.value();
+        keptIds.insert(old.id);
+    }
+    for (int j = 0; j < after.size(); ++j) {
+        if (keptIds.contains(after.at(j).id))
+            continue;
+        if (!changes.inserted.isEmpty() && changes.inserted.last().second == j - 1)
+            changes.inserted.last().second = j;
+        else
+            changes.inserted.append({j, j});
+    }
+    if (changes.removed.size() > kMostRanges || changes.inserted.size() > kMostRanges)
+        return Changes{};
+    changes.reset = false;
+    return changes;
+}
+
 void HomeItemsModel::load(const QString& folderId, bool recycleBin, int sortMode)
 {
     ++m_ticket;
@@ -167,7 +214,10 @@ void HomeItemsModel::startLoad()
 
     std::weak_ptr<bool> alive = m_alive;
     QPointer<HomeItemsModel> self(this);
-    m_pool.start([self, alive, ticket, rows = std::move(rows), cloudRows = std::move(cloudRows), sortMode]() mutable {
+    // The rows shown stay as they are until this load's rows come (an
+    // earlier load's are dropped then): compared on the worker, read only.
+    m_pool.start([self, alive, ticket, rows = std::move(rows), cloudRows = std::move(cloudRows), sortMode,
+                  before = m_rows]() mutable {
         QSet<QString> local;
         for (const Row& row : std::as_const(rows))
             local.insert(row.id);
@@ -188,30 +238,52 @@ void HomeItemsModel::startLoad()
         index.reserve(rows.size());
         for (int i = 0; i < rows.size(); ++i)
             index.insert(rows.at(i).id, i);
+        Changes changes = changesBetween(before, rows, index);
+        before = {};
         const auto live = alive.lock();
         if (!live || !*live)
             return;
         // The model outlives this job: its end waits for the pool.
         QMetaObject::invokeMethod(
             self.data(),
-            [self, ticket, rows = std::move(rows), index = std::move(index)]() mutable {
+            [self, ticket, rows = std::move(rows), index = std::move(index), changes = std::move(changes)]() mutable {
                 if (self)
-                    self->take(ticket, std::move(rows), std::move(index));
+                    self->take(ticket, std::move(rows), std::move(index), std::move(changes));
             },
             Qt::QueuedConnection);
     });
 }
 
-void HomeItemsModel::take(quint64 ticket, QList<Row> rows, QHash<QString, int> index)
+void HomeItemsModel::take(quint64 ticket, QList<Row> rows, QHash<QString, int> index, Changes changes)
 {
     // A later load is under way: its rows come next.
     if (ticket != m_ticket)
         return;
     const bool countMoved = rows.size() != m_rows.size();
-    beginResetModel();
-    std::swap(m_rows, rows);
-    std::swap(m_index, index);
-    endResetModel();
+    if (changes.reset) {
+        beginResetModel();
+        std::swap(m_rows, rows);
+        std::swap(m_index, index);
+        endResetModel();
+    } else {
+        for (const auto& [first, last] : std::as_const(changes.removed)) {
+            beginRemoveRows(QModelIndex(), first, last);
+            m_rows.remove(first, last - first + 1);
+            endRemoveRows();
+        }
+        for (const auto& [first, last] : std::as_const(changes.inserted)) {
+            beginInsertRows(QModelIndex(), first, last);
+            m_rows.insert(first, last - first + 1, Row{});
+            std::copy(rows.cbegin() + first, rows.cbegin() + last + 1, m_rows.begin() + first);
+            endInsertRows();
+        }
+        // The same ids in the same order now: the new names and cloud
+        // entries are told to the covers that show them.
+        std::swap(m_rows, rows);
+        std::swap(m_index, index);
+        if (!m_rows.isEmpty())
+            emit dataChanged(this->index(0), this->index(int(m_rows.size()) - 1), {ItemRole});
+    }
     // The rows shown before are freed on the worker.
     m_pool.start([old = std::move(rows), oldIndex = std::move(index)] {});
     if (countMoved)

@@ -16,9 +16,12 @@ namespace orv::app {
 // The covers of the home's chosen folder (or of the recycle bin): its local
 // drafts, then the drafts only in the signed-in user's cloud. A load reads
 // plain values on the GUI thread, sorts them on a worker and hands the rows
-// over in one reset; the object a cover shows is only made when the view
-// asks for that row, so a cloud of tens of thousands of drafts costs the
-// GUI thread nothing per draft it does not show.
+// over; the object a cover shows is only made when the view asks for that
+// row, so a cloud of tens of thousands of drafts costs the GUI thread
+// nothing per draft it does not show. A load that keeps the order of the
+// rows shown (a refresh, a few drafts added or gone) hands them over as
+// those changes, so the covers on screen stay where they are and are not
+// made again; only a new order resets the rows.
 class HomeItemsModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -62,13 +65,25 @@ public:
     // drafts of one moment by name.
     static void sortRows(QList<Row>& rows, int sortMode);
 
+    // How the rows shown become the new ones: ranges of rows to remove
+    // (indices of the rows shown, last range first) and then to insert
+    // (indices of the new rows, first range first), or a reset when the
+    // order changed or the changes are too scattered to be worth it.
+    struct Changes {
+        bool reset = true;
+        QList<QPair<int, int>> removed;
+        QList<QPair<int, int>> inserted;
+    };
+    static Changes changesBetween(const QList<Row>& before, const QList<Row>& after,
+                                  const QHash<QString, int>& afterIndex);
+
 signals:
     void countChanged();
     void loaded();
 
 private:
     void startLoad();
-    void take(quint64 ticket, QList<Row> rows, QHash<QString, int> index);
+    void take(quint64 ticket, QList<Row> rows, QHash<QString, int> index, Changes changes);
 
     QList<Row> m_rows;
     QHash<QString, int> m_index;

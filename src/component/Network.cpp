@@ -92,6 +92,12 @@ NetworkParams* NetworkParams::setRetry(int val)
     return this;
 }
 
+NetworkParams* NetworkParams::setMaxBytes(qint64 bytes)
+{
+    _maxBytes = qMax<qint64>(0, bytes);
+    return this;
+}
+
 NetworkParams* NetworkParams::setCacheMode(int val)
 {
     _cacheMode = val;

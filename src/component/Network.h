@@ -98,6 +98,9 @@ public:
     Q_INVOKABLE NetworkParams* setRetry(int val);
     Q_INVOKABLE NetworkParams* setCacheMode(int val);
     Q_INVOKABLE NetworkParams* toDownload(const QString& destPath, bool append = false);
+    // A download longer than bytes fails and keeps nothing of it, whatever
+    // length the server announces (or when it announces none).
+    Q_INVOKABLE NetworkParams* setMaxBytes(qint64 bytes);
     Q_INVOKABLE NetworkParams* bind(QObject* target);
     Q_INVOKABLE NetworkParams* openLog(const QVariant& val);
     Q_INVOKABLE void go(NetworkCallable* result);
@@ -125,6 +128,7 @@ public:
     QMap<QString, QVariant> _fileMap;
     int _timeout = -1;
     int _retry = -1;
+    qint64 _maxBytes = 0;
     QVariant _openLog;
     int _cacheMode = NetworkType::NoCache;
 };

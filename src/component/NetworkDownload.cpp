@@ -91,6 +91,15 @@ private:
         if (a.reply && a.reply->isRunning())
             a.reply->abort();
     }
+    // Past the request's cap: what came is dropped, so that no later
+    // attempt resumes from it.
+    void failTooLarge(Attempt& a)
+    {
+        a.target.resize(0);
+        a.target.seek(0);
+        fail(a, QStringLiteral("Download larger than the limit of %1 bytes").arg(m_params->_maxBytes));
+    }
+    bool overCap(qint64 bytes) const { return m_params->_maxBytes > 0 && bytes > m_params->_maxBytes; }
     bool saveRecord(Attempt& a, bool forced);
     void onChunk(Attempt& a);
     // Where the bytes go: the target itself when resumable, else a file
@@ -180,6 +189,10 @@ void NetDownloadRun::onChunk(Attempt& a)
     const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     if (length > 0)
         a.expected = length + a.base;
+    if (overCap(a.expected)) {
+        failTooLarge(a);
+        return;
+    }
     const QByteArray tag = reply->rawHeader("ETag");
     if (!tag.isEmpty())
         a.eTag = QString::fromLatin1(tag);
@@ -187,6 +200,10 @@ void NetDownloadRun::onChunk(Attempt& a)
     const QByteArray data = reply->readAll();
     if (data.isEmpty())
         return;
+    if (overCap(a.target.size() + data.size())) {
+        failTooLarge(a);
+        return;
+    }
     if (!dlWriteAll(a.target, data)) {
         fail(a, QStringLiteral("Failed to write destination file (%1)").arg(a.target.errorString()));
         return;

@@ -60,6 +60,16 @@ Rectangle {
             color: bar.sync.fetchError.length > 0 ? KitTheme.dangerColor : KitTheme.textColor
             font.pixelSize: KitTheme.fontPixelSize
         }
+        // What the cloud did last at the person's asking, for a while.
+        Text {
+            objectName: "cloudNoticeText"
+            visible: bar.sync.notice.length > 0
+            text: bar.sync.notice
+            elide: Text.ElideRight
+            Layout.maximumWidth: KitTheme.unit * 90
+            color: KitTheme.primaryColor
+            font.pixelSize: KitTheme.fontPixelSize
+        }
         HomeIconButton {
             objectName: "cloudCancelOpen"
             visible: bar.sync.openAfterDownload.length > 0

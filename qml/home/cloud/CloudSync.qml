@@ -26,14 +26,21 @@ Item {
     property string openAfterDownloadName
     // The cloud changes set aside (the manager's getSetAsideEdits).
     property var setAside: []
+    // The last word of what the cloud did at the person's asking (an upload
+    // in, copies deleted), shown in the bar for a while.
+    property string notice
     // Transfers the person started here, by draft id, and whether they went up.
     property var transfers: ({})
+    // Uploads the person asked for here, by draft id, until their result
+    // comes (the transfer itself is forgotten once its state settles).
+    property var askedUploads: ({})
     readonly property bool anyTransfer: Object.keys(transfers).length > 0
 
     // Sync states of the manager.
     readonly property int stateSyncing: 1
     readonly property int stateError: 3
     readonly property int errorConflict: 81
+    readonly property int errorSpaceFull: 71
 
     visible: false
 
@@ -118,6 +125,17 @@ Item {
         transfers = next
     }
 
+    function askUpload(draftId, asked) {
+        if ((draftId in askedUploads) === asked)
+            return
+        const next = Object.assign({}, askedUploads)
+        if (asked)
+            next[draftId] = true
+        else
+            delete next[draftId]
+        askedUploads = next
+    }
+
     function forget(draftId) {
         if (!(draftId in transfers))
             return
@@ -133,6 +151,7 @@ Item {
         if (!CloudDraftImplManager.isSyncOpen(localDraft))
             CloudDraftImplManager.openSync(localDraft)
         remember(localDraft.id, true)
+        askUpload(localDraft.id, true)
         CloudDraftImplManager.saveLocalDraftToCloud(localDraft)
         changed()
     }
@@ -145,6 +164,7 @@ Item {
             CloudDraftImplManager.cancelSaveLocalDraftToCloud(localDraft.id)
         CloudDraftImplManager.closeSync(localDraft)
         forget(localDraft.id)
+        askUpload(localDraft.id, false)
         screen.loadItems()
         changed()
     }
@@ -185,7 +205,10 @@ Item {
             upload(localDraft)
             return
         }
-        remember(draftId, localDraft !== null && transfers[draftId] !== false)
+        const up = localDraft !== null && transfers[draftId] !== false
+        remember(draftId, up)
+        if (up)
+            askUpload(draftId, true)
         CloudDraftImplManager.restartErrorTask(draftId)
         changed()
     }
@@ -198,6 +221,7 @@ Item {
         if (openAfterDownload === draftId)
             openAfterDownload = ""
         forget(draftId)
+        askUpload(draftId, false)
         changed()
     }
 
@@ -366,6 +390,9 @@ Item {
 
     // Asks the server for the user's cloud folders and drafts.
     function fetch() {
+        // A sign-out lets the manager's listeners go: each fetch of a
+        // signed-in user's lists puts the home's back (once).
+        CloudDraftImplManager.addOnDraftEventListener(listener)
         if (!signedIn || CloudDraftImplManager.isSyncCloud())
             return
         fetching = true
@@ -398,20 +425,68 @@ Item {
         changed()
     }
 
+    function tell(text) {
+        notice = text
+        noticeTimer.restart()
+    }
+
+    // The name the home knows a draft by, or its cloud title.
+    function nameOf(draftId) {
+        const draft = DraftManager.getDraftById(draftId)
+        if (draft !== null && draft.name.length > 0)
+            return draft.name
+        const record = CloudDraftImplManager.getCachedCloudDraft(draftId, false)
+        return record !== null ? record.title : ""
+    }
+
+    // The manager's upload results; records that come with them are not
+    // read: one sent from a worker may be gone before the signal arrives.
+    // Only an upload the person started here is told of; the cover tells
+    // of the others.
+    function uploaded(draftId) {
+        const asked = draftId in askedUploads
+        askUpload(draftId, false)
+        forget(draftId)
+        changed()
+        if (asked)
+            tell(qsTr("“%1” is in your cloud now.").arg(nameOf(draftId)))
+    }
+
+    function uploadFailed(draftId, code, error) {
+        const asked = draftId in askedUploads
+        askUpload(draftId, false)
+        forget(draftId)
+        changed()
+        // A full cloud is told by its own notice.
+        if (!asked || code === errorSpaceFull)
+            return
+        const reason = error.length > 0 ? Shown.text(error) : qsTr("The last sync failed.")
+        screen.inform(qsTr("“%1” could not be uploaded: %2").arg(nameOf(draftId)).arg(reason))
+    }
+
     // Another device changed a draft that was changed here too: the cloud's
     // version takes its place, this computer's edit lives on as a copy. The
-    // manager's signals that carry records are not listened to: a record
-    // sent from a worker may be gone before the signal arrives here.
-    function tellConflict(ids) {
+    // records are the ones the manager keeps for the home, named by their
+    // cloud titles, so a draft the home is not showing is told of as well.
+    function tellConflict(records) {
         const names = []
-        for (const item of screen.toArray(screen.items.itemsOf(ids))) {
-            if (typeof item.name === "string")
-                names.push(item.name)
+        for (const record of screen.toArray(records)) {
+            if (record && record.title.length > 0)
+                names.push(record.title)
         }
         screen.refresh()
         if (names.length === 0)
             return
         screen.inform(qsTr("“%1” was changed on another device as well. The cloud's version takes its place here; your version is kept as a copy named “%1-副本”.").arg(names.join("”, “")))
+    }
+
+    // The server took the deletion of cloud copies the person asked for, or
+    // the deletion was given up and the drafts are in the cloud again.
+    function cloudCopiesDeleted(draftIds, success) {
+        changed()
+        screen.loadItems()
+        tell(success ? qsTr("Deleted from your cloud.")
+                     : qsTr("The drafts were not deleted from your cloud; they show here again."))
     }
 
     NetworkCallable {
@@ -445,8 +520,12 @@ Item {
         function onRemoveCloudDraft(draftId) { cloud.changed() }
         function onLoadSuccess(draftId) { cloud.finishDownload(draftId) }
         function onOnLoadError(draftId, code, msg) { cloud.failDownload(draftId, msg) }
-        // A conflict took the local draft away; its name is still known here.
-        function onRemoveLocalDraft(ids) { cloud.tellConflict(ids) }
+        function onSaveError(draftId, code, error) { cloud.uploadFailed(draftId, code, error) }
+        // A conflict took the local draft away; the record of the cloud's
+        // version follows.
+        function onRemoveLocalDraft(ids) { cloud.screen.refresh() }
+        function onCloudDraftConflict(records) { cloud.tellConflict(records) }
+        function onDeleteCloudDraftResult(draftIds, success) { cloud.cloudCopiesDeleted(draftIds, success) }
         function onCloudMemoryNotEnough() {
             cloud.screen.inform(qsTr("Your cloud space is full. Delete drafts from the cloud or switch their sync off to make room."))
         }
@@ -456,13 +535,22 @@ Item {
         }
     }
 
+    // The manager's upload successes come through a listener: its signal
+    // shares its name with an invokable, which QML finds first.
+    SimpleDraftEventListener {
+        id: listener
+        onSaveSuccess: (draftId, cloudDraft, newLocalDraft, syncCloudDraft) => cloud.uploaded(draftId)
+    }
+
     Connections {
         target: UserHelper
         function onIsLoginChanged() {
             cloud.fetchError = ""
+            cloud.notice = ""
             cloud.listed = false
             cloud.openAfterDownload = ""
             cloud.transfers = {}
+            cloud.askedUploads = {}
             if (UserHelper.isLogin)
                 cloud.fetch()
             cloud.readSetAside()
@@ -471,6 +559,12 @@ Item {
         // Signed in again after the session ran out: the lists are read
         // again, and what waited for the sign-in goes on.
         function onSessionRenewed() { cloud.fetch() }
+    }
+
+    Timer {
+        id: noticeTimer
+        interval: 8000
+        onTriggered: cloud.notice = ""
     }
 
     // The progress of running transfers moves a file at a time; between
@@ -486,4 +580,5 @@ Item {
         fetch()
         readSetAside()
     }
+    Component.onDestruction: CloudDraftImplManager.removeOnDraftEventListener(listener)
 }

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
 import ".."
+import "qrc:/js/Shown.js" as Shown
 
 // Cloud changes that could not be made: each with what it was and what the
 // server said, to send again or to give up (which undoes it here). Nothing
@@ -47,9 +48,11 @@ Rectangle {
                 Text {
                     objectName: "setAsideText_" + index
                     Layout.fillWidth: true
+                    // What the edit was and the server's words, in the
+                    // person's language where they are texts of ours.
                     text: modelData.waiting
-                          ? qsTr("%1 — waits for the change above").arg(modelData.what)
-                          : qsTr("%1 — the server said: %2").arg(modelData.what).arg(modelData.message)
+                          ? qsTr("%1 — waits for the change above").arg(Shown.text(modelData.what))
+                          : qsTr("%1 — the server said: %2").arg(Shown.text(modelData.what)).arg(Shown.text(modelData.message))
                     elide: Text.ElideRight
                     color: KitTheme.textColor
                     font.pixelSize: KitTheme.fontPixelSize

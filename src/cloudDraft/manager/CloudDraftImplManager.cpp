@@ -118,6 +118,22 @@ CloudDraftImplManager::CloudDraftImplManager(QObject* parent)
     m_coverCacheTimer.setInterval(kCdimCoverCacheMs);
     m_coverCacheTimer.setSingleShot(false);
     connect(&m_coverCacheTimer, &QTimer::timeout, this, &CloudDraftImplManager::clearCoverCache);
+    // QML finds the invokable of the same name before this signal, so the
+    // screens hear of an upload's success through their listeners; on the
+    // GUI thread, in the order the results came. The records handed on are
+    // the ones the GUI thread keeps: a worker's own may be gone by then.
+    using SaveSuccess = void (CloudDraftImplManager::*)(const QString&, CloudDraft*, DraftModel*, CloudDraft*);
+    connect(this, static_cast<SaveSuccess>(&CloudDraftImplManager::saveSuccess), this, [this](const QString& draftId) {
+        if (!m_lists)
+            return;
+        QPointer<CloudDraft> record = m_lists->cloudDraft(draftId);
+        QList<QPointer<SimpleDraftEventListener>> listeners;
+        for (SimpleDraftEventListener* listener : m_lists->listeners())
+            listeners.append(listener);
+        for (const QPointer<SimpleDraftEventListener>& listener : std::as_const(listeners))
+            if (listener)
+                emit listener->saveSuccess(draftId, record.data(), nullptr, record.data());
+    });
 }
 
 CloudDraftImplManager* CloudDraftImplManager::instance()

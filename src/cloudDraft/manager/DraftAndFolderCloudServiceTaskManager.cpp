@@ -67,7 +67,14 @@ struct EditsCall {
     bool sessionRefused = false;
     int status = 0;
     QString msg;
+    // The server's own words on a failed reply, when its body said any.
+    QString said;
 };
+
+const QString kEditsNoAnswer = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "服务器没有应答"));
+
+// A server that failed on its side and said why is shown with its words.
+QString editsNoAnswerText(const EditsCall& call) { return call.said.isEmpty() ? kEditsNoAnswer : call.said; }
 
 template <class R>
 EditsCall editsCall(const CloudDraftReply& reply, const std::unique_ptr<R>& result)
@@ -79,15 +86,14 @@ EditsCall editsCall(const CloudDraftReply& reply, const std::unique_ptr<R>& resu
     call.msg = result->msg();
     // A refusal's own words, when its body is the envelope.
     if (!reply.ok) {
-        const QString said =
-            QJsonDocument::fromJson(reply.body.toUtf8()).object().value(QStringLiteral("msg")).toString();
-        if (!said.isEmpty())
-            call.msg = said;
+        call.said =
+            QJsonDocument::fromJson(reply.body.toUtf8()).object().value(QStringLiteral("msg")).toString().trimmed();
+        if (!call.said.isEmpty())
+            call.msg = call.said;
     }
     return call;
 }
 
-const QString kEditsNoAnswer = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "服务器没有应答"));
 const QString kEditsRecordsUnread = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "本地记录无法读取"));
 const QString kEditsWaitsBehind = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "等待前面搁置的修改"));
 const QString kEditsTargetNotInCloud = QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "目标文件夹还不在云端"));
@@ -812,7 +818,7 @@ DraftAndFolderCloudServiceTaskManager::executeSaveFolders(DraftAndFolderModifyRe
     if (call.sessionRefused)
         return Outcome::SessionRefused;
     if (call.noAnswer)
-        return failed(Outcome::NoAnswer, call.status, kEditsNoAnswer);
+        return failed(Outcome::NoAnswer, call.status, editsNoAnswerText(call));
     if (call.status == kStatusConflict) {
         // The server has folders of these local ids already: an earlier try
         // was carried out but its answer lost. Nothing is left to create,
@@ -916,7 +922,7 @@ DraftAndFolderCloudServiceTaskManager::executeMove(DraftAndFolderModifyRecord* r
     if (call.sessionRefused)
         return Outcome::SessionRefused;
     if (call.noAnswer)
-        return failed(Outcome::NoAnswer, call.status, kEditsNoAnswer);
+        return failed(Outcome::NoAnswer, call.status, editsNoAnswerText(call));
     if (call.status == kStatusConflict)
         return failed(Outcome::Conflict, call.status, call.msg);
     if (!result->isSuccess()) {
@@ -986,7 +992,7 @@ DraftAndFolderCloudServiceTaskManager::executeRename(DraftAndFolderModifyRecord*
     if (call.sessionRefused)
         return Outcome::SessionRefused;
     if (call.noAnswer)
-        return failed(Outcome::NoAnswer, call.status, kEditsNoAnswer);
+        return failed(Outcome::NoAnswer, call.status, editsNoAnswerText(call));
     if (call.status == kStatusConflict)
         return failed(Outcome::Conflict, call.status, call.msg);
     if (!result->isSuccess()) {
@@ -1045,7 +1051,7 @@ DraftAndFolderCloudServiceTaskManager::executeDeleteDrafts(DraftAndFolderModifyR
     if (call.sessionRefused)
         return Outcome::SessionRefused;
     if (call.noAnswer)
-        return failed(Outcome::NoAnswer, call.status, kEditsNoAnswer);
+        return failed(Outcome::NoAnswer, call.status, editsNoAnswerText(call));
     if (call.status == kStatusConflict)
         return failed(Outcome::Conflict, call.status, call.msg);
     if (!result->isSuccess()) {
@@ -1112,7 +1118,7 @@ DraftAndFolderCloudServiceTaskManager::executeDeleteFolders(DraftAndFolderModify
     if (call.sessionRefused)
         return Outcome::SessionRefused;
     if (call.noAnswer)
-        return failed(Outcome::NoAnswer, call.status, kEditsNoAnswer);
+        return failed(Outcome::NoAnswer, call.status, editsNoAnswerText(call));
     if (call.status == kStatusConflict)
         return failed(Outcome::Conflict, call.status, call.msg);
     if (!result->isSuccess()) {

@@ -12,6 +12,7 @@
 
 #include "ApiServer.h"
 #include "DraftServer.h"
+#include "LargeDraftList.h"
 #include "OssStore.h"
 #include "SignatureCheck.h"
 #include "controller/UpdateController.h"
@@ -771,6 +772,91 @@ TEST_F(EndToEndCloudHome, AStalledDownloadEndsAtItsDeadlineWhileASecondOneFinish
 
     closeAndCheck(*homeWin, QStringLiteral("x05-closed"));
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/drafts/") + stalledId));
+}
+
+// A cloud of 32,000 drafts, renamed on another device, refreshed while the
+// person scrolls the home: the first start lists them and keeps them; the
+// next one shows the kept list at once, and the server's new list comes
+// while the person turns the wheel. Every turn moves the covers, which
+// keep showing; the new list shows where the person is, not back at the
+// top; back at the top the new names show.
+TEST_F(EndToEndCloudHome, ALargeCloudListRefreshedWhileThePersonScrollsStaysWhereThePersonIs)
+{
+    constexpr int kDrafts = 32000;
+    // The covers below the cloud bar, clear of the scroll bar.
+    const QRect grid(firstCover.x() - 12, firstCover.y() - 12, 900, 560);
+    const QPoint wheelAt = grid.center();
+    const auto grabGrid = [&](const ProgramWindow& w) { return grabIn(w, grid); };
+    const auto coversShow = [&](const ProgramWindow& w) { return shareOf(grabIn(w, firstCover), isPaper) > 0.3; };
+    const auto wheel = [&](const ProgramWindow& w, int button, int turns) {
+        const QPoint at = w.rect.topLeft() + wheelAt;
+        QStringList line{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())};
+        for (int i = 0; i < turns; ++i)
+            line << QStringLiteral("click") << QString::number(button);
+        xdo(line);
+    };
+    useComputer(QStringLiteral("large"), true);
+    const QString info = QStringLiteral("/api/draft/info");
+    ASSERT_TRUE(m_api.script({{"path", info},
+                              {"times", 1},
+                              {"json", orv::test::largeDraftListAnswer(kUserId, kDrafts, 2, 900000,
+                                                                       QStringLiteral("walk-large-"))}}));
+    start();
+    ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
+    std::optional<ProgramWindow> homeWin;
+    ASSERT_TRUE(waitFor(QStringLiteral("l00-listed"), [&] { return (homeWin = homeWindow()).has_value(); }, kStartMs));
+    ASSERT_TRUE(waitFor(QStringLiteral("l00-listed"), [&] { return coversShow(*homeWin); }, kStartMs));
+    ASSERT_TRUE(waitStill(*homeWin, QStringLiteral("l00-listed")));
+    shot(QStringLiteral("l00-listed"), *homeWin);
+    closeAndCheck(*homeWin, QStringLiteral("l01-closed"));
+
+    // The renamed list is held back until the person is scrolling.
+    const int asked = int(m_api.requests(info).size());
+    ASSERT_TRUE(m_api.script({{"path", info},
+                              {"delay_ms", 4000},
+                              {"json", orv::test::largeDraftListAnswer(kUserId, kDrafts, 3, 900000,
+                                                                       QStringLiteral("walk-large-"))}}));
+    start();
+    ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
+    ASSERT_TRUE(waitFor(QStringLiteral("l02-kept-list"), [&] { return (homeWin = homeWindow()).has_value(); }, kStartMs));
+    ASSERT_TRUE(waitFor(QStringLiteral("l02-kept-list"), [&] { return coversShow(*homeWin); }, kStartMs));
+    ASSERT_TRUE(waitFor(QStringLiteral("l02-kept-list"), [&] { return int(m_api.requests(info).size()) > asked; }));
+    ASSERT_TRUE(waitStill(*homeWin, QStringLiteral("l02-kept-list")));
+    const QImage topBefore = grabGrid(*homeWin);
+    shot(QStringLiteral("l02-kept-list"), *homeWin);
+
+    // Each turn of the wheel moves the covers, and they show.
+    for (int turn = 0; turn < 6; ++turn) {
+        const QString step = QStringLiteral("l03-scroll-%1").arg(turn);
+        const QImage before = grabGrid(*homeWin);
+        wheel(*homeWin, 5, 2);
+        ASSERT_TRUE(waitFor(step, [&] { return differingPixels(grabGrid(*homeWin), before, 24) > 2000; }))
+            << "turn " << turn;
+        ASSERT_TRUE(waitFor(step, [&] { return coversShow(*homeWin); }));
+        if (turn == 2)
+            shot(step, *homeWin);
+    }
+    ASSERT_TRUE(waitStill(*homeWin, QStringLiteral("l04-scrolled")));
+    const QImage scrolled = grabGrid(*homeWin);
+    shot(QStringLiteral("l04-scrolled"), *homeWin);
+
+    // The new list comes: the names of the covers shown change, in place.
+    ASSERT_TRUE(waitFor(QStringLiteral("l05-refreshed"),
+                        [&] { return differingPixels(grabGrid(*homeWin), scrolled, 24) > 60; }, kStartMs));
+    ASSERT_TRUE(waitStill(*homeWin, QStringLiteral("l05-refreshed")));
+    const QImage refreshed = grabGrid(*homeWin);
+    shot(QStringLiteral("l05-refreshed"), *homeWin);
+    EXPECT_TRUE(coversShow(*homeWin));
+
+    // Back at the top: the new names. The wheel moves the view, so the
+    // refresh left it where the person had scrolled to, not at the top.
+    ASSERT_TRUE(actUntil(QStringLiteral("l06-top"), [&] { wheel(*homeWin, 4, 30); },
+                         [&] { return differingPixels(grabGrid(*homeWin), refreshed, 24) > 2000; }));
+    ASSERT_TRUE(waitStill(*homeWin, QStringLiteral("l06-top")));
+    const QImage topAfter = grabGrid(*homeWin);
+    shot(QStringLiteral("l06-top"), *homeWin);
+    EXPECT_GT(differingPixels(topAfter, topBefore, 24), 60) << "the refreshed names do not show";
+    closeAndCheck(*homeWin, QStringLiteral("l07-closed"));
 }
 
 } // namespace

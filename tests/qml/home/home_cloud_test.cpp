@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTranslator>
 
 #include <atomic>
 #include <condition_variable>
@@ -203,6 +204,13 @@ protected:
     QString cloudBarText() const
     {
         QQuickItem* text = item(QStringLiteral("cloudStateText"));
+        return text ? text->property("text").toString() : QString();
+    }
+
+    // The cloud's last word in the bar, while it shows.
+    QString cloudNotice() const
+    {
+        QQuickItem* text = shownItem(QStringLiteral("cloudNoticeText"));
         return text ? text->property("text").toString() : QString();
     }
 
@@ -1011,6 +1019,180 @@ TEST_F(HomeCloudTest, ASecondDownloadIsTakenWhileOneRunsAndSaysItWaits)
                                              && badgeText(1) == QStringLiteral("Synced"); },
                                 kWaitMs))
         << why();
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// An upload the person starts from the menu is told of when it is in: the
+// bar says so. One the server refuses is told with the server's words in a
+// message; the cover says it failed.
+TEST_F(HomeCloudTest, AnUploadStartedHereIsToldWhenItIsInOrWhyNot)
+{
+    DraftModel* draft = newDraft(QStringLiteral("Harbour"));
+    ASSERT_NE(draft, nullptr);
+    returnHome();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1; }, kWaitMs));
+    signInAndList();
+    fromMenu(0, QStringLiteral("menuCloudUpload"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cloudNotice() == QStringLiteral("“Harbour” is in your cloud now."); },
+                                kSyncMs))
+        << why();
+    EXPECT_EQ(badgeText(0), QStringLiteral("Synced"));
+    EXPECT_FALSE(popupOpen(QStringLiteral("messageDialog")));
+    saveShot(QStringLiteral("cloud-upload-told.png"));
+
+    // The server refuses the next version, with its reason.
+    ASSERT_TRUE(m_api.script({{QStringLiteral("path"), QStringLiteral("/api/draft/syncDraftV2")},
+                              {QStringLiteral("times"), 1},
+                              {QStringLiteral("json"), QJsonObject{{QStringLiteral("status"), 0},
+                                                                   {QStringLiteral("msg"), QStringLiteral("草稿名称不可用")},
+                                                                   {QStringLiteral("data"), QJsonValue::Null}}}}));
+    {
+        QFile part(draft->getPath() + QStringLiteral("/paint.dat"));
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write(QByteArray(2048, 'q'));
+    }
+    fromMenu(0, QStringLiteral("menuCloudUpload"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popupOpen(QStringLiteral("messageDialog")); }, kSyncMs)) << why();
+    EXPECT_EQ(messageText(), QStringLiteral("“Harbour” could not be uploaded: 草稿名称不可用"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badgeText(0) == QStringLiteral("Failed"); }, kWaitMs)) << why();
+    saveShot(QStringLiteral("cloud-upload-refused.png"));
+    click(QStringLiteral("messageOk"));
+    waitPopup(QStringLiteral("messageDialog"), false);
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// A conflict found while the home shows another folder (here the recycle
+// bin) is told all the same, by the cloud draft's name.
+TEST_F(HomeCloudTest, AConflictFoundWhileTheHomeShowsAnotherFolderIsTold)
+{
+    DraftModel* draft = newDraft(QStringLiteral("Cove"));
+    ASSERT_NE(draft, nullptr);
+    const QString id = draft->getId();
+    const QString changed = draft->getPath() + QStringLiteral("/paint.dat");
+    {
+        QFile part(changed);
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write(QByteArray(4096, 'p'));
+    }
+    returnHome();
+    signInAndList();
+    uploadAndSettle(draft);
+    const qint64 remoteId = qint64(serverDraft(id).value(QStringLiteral("id")).toDouble());
+    ASSERT_GT(remoteId, 0);
+    m_drafts.changeDraft(m_user, remoteId, {{QStringLiteral("draftName"), QStringLiteral("Cove")}});
+    {
+        QFile part(changed);
+        ASSERT_TRUE(part.open(QIODevice::Append));
+        part.write("changed here");
+    }
+    fetchLists();
+    orv::test::callQml(m_home, "chooseRecycleBin");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 0; }, kWaitMs)) << why();
+
+    orv::app::CloudDraft* record = sync()->getCachedCloudDraft(id, false);
+    ASSERT_NE(record, nullptr);
+    sync()->loadCloudDraftToLocal(store->getDraftById(id), record, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popupOpen(QStringLiteral("messageDialog")); }, kSyncMs)) << why();
+    EXPECT_TRUE(messageText().contains(QStringLiteral("“Cove” was changed on another device as well")))
+        << messageText().toStdString();
+    EXPECT_TRUE(messageText().contains(QStringLiteral("“Cove-副本”"))) << messageText().toStdString();
+    saveShot(QStringLiteral("cloud-conflict-elsewhere.png"));
+    click(QStringLiteral("messageOk"));
+    waitPopup(QStringLiteral("messageDialog"), false);
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// Deleting a draft with its cloud copy: the bar says when the cloud has
+// done it. A deletion the server refuses is set aside; given up, the draft
+// is in the cloud again and the bar says so.
+TEST_F(HomeCloudTest, ACloudCopyDeletedOrKeptIsToldInTheBar)
+{
+    DraftModel* gone = newDraft(QStringLiteral("Gone"));
+    DraftModel* kept = newDraft(QStringLiteral("Kept"));
+    ASSERT_NE(gone, nullptr);
+    ASSERT_NE(kept, nullptr);
+    const QString goneId = gone->getId();
+    const QString keptId = kept->getId();
+    returnHome();
+    signInAndList();
+    uploadAndSettle(gone);
+    uploadAndSettle(kept);
+
+    // The menu's entry "Move to recycle bin" asks this; the menu itself is
+    // driven in the other cases.
+    orv::test::callQml(m_home, "deleteDrafts",
+                       QVariantList{QVariant(QVariantList{QVariant::fromValue<QObject*>(store->getDraftById(goneId))})});
+    waitPopup(QStringLiteral("messageDialog"));
+    click(QStringLiteral("messageOther"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cloudNotice() == QStringLiteral("Deleted from your cloud."); }, kSyncMs))
+        << why();
+    EXPECT_TRUE(serverDraft(goneId).isEmpty());
+    saveShot(QStringLiteral("cloud-copy-deleted.png"));
+
+    ASSERT_TRUE(m_api.script({{QStringLiteral("path"), QStringLiteral("/api/draft/delDraftV2")},
+                              {QStringLiteral("times"), 1},
+                              {QStringLiteral("json"), QJsonObject{{QStringLiteral("status"), 0},
+                                                                   {QStringLiteral("msg"), QStringLiteral("refused")},
+                                                                   {QStringLiteral("data"), QJsonValue::Null}}}}));
+    orv::test::callQml(m_home, "deleteDrafts",
+                       QVariantList{QVariant(QVariantList{QVariant::fromValue<QObject*>(store->getDraftById(keptId))})});
+    waitPopup(QStringLiteral("messageDialog"));
+    click(QStringLiteral("messageOther"));
+    QObject* cloud = m_window->findChild<QObject*>(QStringLiteral("cloudSync"));
+    ASSERT_NE(cloud, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->property("setAside").toList().size() == 1; }, kSyncMs)) << why();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownItem(QStringLiteral("setAsideDiscard_0")) != nullptr; }, kWaitMs));
+    // The row's Discard button calls this.
+    orv::test::callQml(cloud, "discardSetAside",
+                       {cloud->property("setAside").toList().at(0).toMap().value(QStringLiteral("id"))});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return cloudNotice() == QStringLiteral("The drafts were not deleted from your cloud; they show here again."); },
+        kSyncMs))
+        << why();
+    EXPECT_FALSE(serverDraft(keptId).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverIndex(QStringLiteral("Kept")) >= 0; }, kWaitMs)) << why();
+    saveShot(QStringLiteral("cloud-copy-kept.png"));
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// A set-aside edit shows in the person's language where the words are the
+// program's own: what the edit was and why the server did not take it; the
+// server's own words stay as they came.
+TEST_F(HomeCloudTest, ASetAsideEditIsShownInThePersonsLanguage)
+{
+    QTranslator english;
+    // The build's compiled translations, beside the program.
+    const QString build = qEnvironmentVariable("ORV_TEST_BINARY_DIR");
+    const QString folder = (build.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../..") : build)
+                           + QStringLiteral("/bin/i18n");
+    ASSERT_TRUE(english.load(QStringLiteral("orvina_en"), folder)) << "nothing in " << folder.toStdString();
+    QCoreApplication::installTranslator(&english);
+    struct Removed {
+        QTranslator* t;
+        ~Removed() { QCoreApplication::removeTranslator(t); }
+    } removed{&english};
+    signInAndList();
+    QObject* sync = m_window->findChild<QObject*>(QStringLiteral("cloudSync"));
+    ASSERT_NE(sync, nullptr);
+    auto* dao = orv::app::CloudDraftDaoManager::instance()->getDraftCloudServiceRecordDao();
+    for (const char* message : {"服务器没有应答", "维护中"}) {
+        orv::app::DraftAndFolderModifyRecord record;
+        record.setUserId(m_user);
+        record.setType(orv::app::DraftAndFolderModifyRecord::TYPE_RENAME_FOLDER);
+        record.setParam1(QStringLiteral("{\"id\":\"no-such-folder\",\"name\":\"Old\"}"));
+        record.setParam2(QStringLiteral("New"));
+        record.setParam3(QStringLiteral("Old"));
+        const qint64 id = dao->insertModifyRecord(&record);
+        ASSERT_GT(id, 0);
+        ASSERT_TRUE(dao->setParam5(id, QStringLiteral("{\"status\":500,\"msg\":\"%1\"}").arg(QString::fromUtf8(message))));
+    }
+    orv::test::callQml(sync, "readSetAside");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownItem(QStringLiteral("setAsideText_1")) != nullptr; }, kWaitMs));
+    EXPECT_EQ(item(QStringLiteral("setAsideText_0"))->property("text").toString(),
+              QStringLiteral("Rename folder “Old” to “New” — the server said: The server did not answer"));
+    EXPECT_EQ(item(QStringLiteral("setAsideText_1"))->property("text").toString(),
+              QStringLiteral("Rename folder “Old” to “New” — the server said: 维护中"));
+    saveShot(QStringLiteral("cloud-set-aside-english.png"));
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
 }
 

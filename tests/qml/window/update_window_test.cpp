@@ -302,6 +302,30 @@ TEST_F(UpdateWindowTest, DownloadFailuresAreShownInTheWindow)
     }
 }
 
+// A signature that goes on and on, with no length said, stops at what a
+// signature can be: the window tells why, nothing is handed to the helper
+// and nothing of it is kept.
+TEST_F(UpdateWindowTest, ASignatureThatGoesOnPastItsCapIsRefused)
+{
+    serveInstaller(noise(64 * 1024), m_publisher);
+    ASSERT_TRUE(s_server->script(QJsonObject{{"path", "/files/orvina_installer.exe.p7s"},
+                                             {"huge", 8 * 1024 * 1024},
+                                             {"no_length", true}}));
+    Checker checker(*m_settings, false);
+    checker.consider(offer(s_server->url("/files/orvina_installer.exe")), false);
+    ASSERT_TRUE(checker.waitShown());
+    ScreenDriver& ui = checker.driver;
+    ASSERT_TRUE(ui.click("updateButton"));
+    ASSERT_TRUE(checker.waitPhase("failed"));
+    EXPECT_TRUE(ui.text("updateMessage").startsWith("The download failed: Download larger than the limit of"))
+        << ui.text("updateMessage").toStdString();
+    EXPECT_TRUE(ui.shows("updateButton"));
+    EXPECT_TRUE(checker.codes.empty());
+    EXPECT_TRUE(QDir(sessionsRoot()).isEmpty() || !QFileInfo::exists(sessionsRoot()));
+    EXPECT_FALSE(QFileInfo::exists(downloaded() + ".p7s"));
+    ui.screenshot("update-signature-too-large");
+}
+
 TEST_F(UpdateWindowTest, OnlyANewerVersionNotSkippedIsOffered)
 {
     struct Case {

@@ -1088,6 +1088,47 @@ TEST_F(SyncEditsTest, ServerErrorsAreTriedAgainWhileRefusalsAreSetAside)
     }
 }
 
+// A server that keeps failing on its side is shown with its own words when
+// it said any; only a server that said nothing (or was not reached) is
+// shown as not answering.
+TEST_F(SyncEditsTest, AServerErrorSetAsideShowsTheServersOwnMessage)
+{
+    const QuickRetries quick;
+    struct Case {
+        const char* name;
+        QJsonObject answer;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"500 with a message",
+         {{"status", 500},
+          {"json", QJsonObject{{"status", 500}, {"msg", QStringLiteral("服务器维护中，请稍后再试")}, {"data", QJsonValue::Null}}}},
+         QStringLiteral("服务器维护中，请稍后再试")},
+        {"503 with a blank message",
+         {{"status", 503}, {"json", QJsonObject{{"status", 0}, {"msg", QStringLiteral("  ")}}}},
+         QStringLiteral("服务器没有应答")},
+        {"502 that is no envelope", {{"status", 502}, {"body", QStringLiteral("<html>Bad Gateway</html>")}},
+         QStringLiteral("服务器没有应答")},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = QStringLiteral("m%1").arg(++serial);
+        CloudDraftFolder* folder = cloudFolder(id, QStringLiteral("old"));
+        QJsonObject answer = c.answer;
+        answer.insert(QStringLiteral("path"), QStringLiteral("/api/draft/renameFolder"));
+        answer.insert(QStringLiteral("times"), 3);
+        ASSERT_TRUE(api.script(answer));
+        sync()->renameCloudFolder(folder, QStringLiteral("new"));
+        ASSERT_TRUE(waitSetAside(1));
+        EXPECT_EQ(setAsideAt(0)[QStringLiteral("message")].toString(), c.shown);
+        ASSERT_TRUE(serverBack());
+        ASSERT_TRUE(replayer()->retrySetAside(setAsideAt(0)[QStringLiteral("id")].toLongLong()));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_TRUE(replayer()->setAsideEdits().isEmpty());
+    }
+}
+
 // The end of the application while an edit waits for a slow answer: the
 // stop releases the wait (the GUI thread, busy in the stop, could never
 // deliver the answer), waits for the replay worker, and the edit keeps its

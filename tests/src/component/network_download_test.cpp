@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <sys/mount.h>
@@ -186,6 +187,57 @@ TEST_F(NetworkDownloads, AFailedDownloadIsNeverASuccessAndKeepsThePreviousFile)
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), QByteArray("previous version"));
         EXPECT_FALSE(QFile::exists(dest + QStringLiteral(".part")));
+    }
+}
+
+// A download past its cap ends at the cap, whether the server announced the
+// length or sends on without one, is not tried again and keeps nothing: no
+// part file, and a resumable target left empty so that no later try goes
+// on from it. Within the cap the file comes whole.
+TEST_F(NetworkDownloads, ADownloadPastItsCapFailsAndKeepsNothing)
+{
+    const qint64 cap = 1024 * 1024;
+    struct Case {
+        const char* name;
+        QJsonObject answer;
+        bool append;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"announced past the cap", {{"huge", 4 * 1024 * 1024}}, false, true},
+        {"unannounced past the cap", {{"huge", 4 * 1024 * 1024}, {"no_length", true}}, false, true},
+        {"unannounced past the cap, resumable", {{"huge", 4 * 1024 * 1024}, {"no_length", true}}, true, true},
+        {"announced past the cap, resumable", {{"huge", 4 * 1024 * 1024}}, true, true},
+        {"unannounced within the cap", {{"huge", 512 * 1024}, {"no_length", true}}, false, false},
+        {"at the cap", {{"huge", int(cap)}}, true, false},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(server().reset());
+        const QString path = QStringLiteral("/files/endless.bin");
+        QJsonObject script = c.answer;
+        script.insert(QStringLiteral("path"), path);
+        ASSERT_TRUE(server().script(script));
+        const QString dest = target(QStringLiteral("endless-%1.bin").arg(++serial));
+        NetworkRecorder rec;
+        runToEnd(download(path, dest, c.append, 3)->setMaxBytes(cap), rec, 120000);
+        if (!c.fails) {
+            EXPECT_EQ(rec.sequence(), (QStringList{"start", "success", "finish"})) << rec.error().toStdString();
+            EXPECT_EQ(QFileInfo(dest).size(), c.answer.value(QStringLiteral("huge")).toInteger());
+            continue;
+        }
+        EXPECT_EQ(rec.sequence(), (QStringList{"start", "error:-1", "finish"}));
+        EXPECT_TRUE(rec.error().contains(QStringLiteral("larger than the limit of 1048576 bytes")))
+            << rec.error().toStdString();
+        // Qt's transport may resend once on a fresh connection; the client
+        // itself never tries an oversized download again.
+        EXPECT_LE(server().requests(path).size(), 2);
+        EXPECT_FALSE(QFile::exists(dest + QStringLiteral(".part")));
+        if (c.append)
+            EXPECT_EQ(QFileInfo(dest).size(), 0);
+        else
+            EXPECT_FALSE(QFile::exists(dest));
     }
 }
 
