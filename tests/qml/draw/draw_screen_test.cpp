@@ -5594,12 +5594,7 @@ TEST_F(DrawScreenTest, DamagedToolBarAndQuickMenuFilesAreToldAndTheirDefaultsUse
 {
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
-    const QString savedRoot = SettingsHelper::instance()->rootDir();
-    SettingsHelper::instance()->setRootDir(data.path());
-    struct Restore {
-        QString root;
-        ~Restore() { SettingsHelper::instance()->setRootDir(root); }
-    } restore{savedRoot};
+    const orv::test::ScopedDataRoot root(data.path());
     const QString config = data.path() + QStringLiteral("/config");
     ASSERT_TRUE(QDir().mkpath(config));
     for (const char* name : {"toolbar.json", "quick_menu.json"}) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "helper/SettingsHelper.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QObject>
@@ -71,5 +73,22 @@ void setDarkTheme(QQmlEngine& engine, bool dark);
 // each row under the pointer took it and reads at 4.5 to 1 or better.
 // `name` names the pictures' folder below the run's artifacts.
 void expectReadablePopupLists(QQmlEngine& engine, QQuickWindow* window, const QString& name, size_t atLeast);
+
+// The program's data folder moved to a test's own for the scope, and back
+// after: the configuration files a test writes land there.
+class ScopedDataRoot {
+public:
+    explicit ScopedDataRoot(const QString& path)
+        : m_saved(SettingsHelper::instance()->rootDir())
+    {
+        SettingsHelper::instance()->setRootDir(path);
+    }
+    ~ScopedDataRoot() { SettingsHelper::instance()->setRootDir(m_saved); }
+    ScopedDataRoot(const ScopedDataRoot&) = delete;
+    ScopedDataRoot& operator=(const ScopedDataRoot&) = delete;
+
+private:
+    QString m_saved;
+};
 
 } // namespace orv::test

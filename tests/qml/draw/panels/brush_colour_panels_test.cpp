@@ -1053,12 +1053,7 @@ TEST_F(BrushColourPanelsTest, TheColourCardKeepsItsColoursForTheNextPanelAndSets
 {
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
-    const QString savedRoot = SettingsHelper::instance()->rootDir();
-    SettingsHelper::instance()->setRootDir(data.path());
-    struct Restore {
-        QString root;
-        ~Restore() { SettingsHelper::instance()->setRootDir(root); }
-    } restore{savedRoot};
+    const orv::test::ScopedDataRoot root(data.path());
     const QString config = data.path() + QStringLiteral("/config");
     ASSERT_TRUE(QDir().mkpath(config));
     auto cardText = [&] {

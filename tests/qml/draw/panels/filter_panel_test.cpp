@@ -192,12 +192,7 @@ TEST_F(FilterPanelTest, KeptGradientMapsAreOfferedSavedAndTakenAgain)
 {
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
-    const QString savedRoot = SettingsHelper::instance()->rootDir();
-    SettingsHelper::instance()->setRootDir(data.path());
-    struct Restore {
-        QString root;
-        ~Restore() { SettingsHelper::instance()->setRootDir(root); }
-    } restore{savedRoot};
+    const orv::test::ScopedDataRoot root(data.path());
     const QString file = data.path() + QStringLiteral("/config/gradientMap.json");
     ASSERT_TRUE(QDir().mkpath(data.path() + QStringLiteral("/config")));
     {
