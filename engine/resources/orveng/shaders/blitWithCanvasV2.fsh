@@ -53,9 +53,6 @@ void main()
     vec2 uv = vTexcoord;
     float bo = useBrushOpa == 1 ? brushOpacity.x : 1.0;
     vec4 src = mergeSource(uv, useShapeColor == 1, bo, useAaTex == 1, 0.0, 0, false);
-#ifdef COL_SPA_TRANS
-    src = orvColorTransform(src);
-#endif
     mergeWrite(src, 0, false, blitType == 2);
 }
 #else
