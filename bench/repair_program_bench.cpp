@@ -1,6 +1,7 @@
 // A repair of a damaged 5000-stroke draft in the real program, asked for as
-// a painter asks for it, against the same 5000 strokes drawn straight
-// through the view in the same run (the peer).
+// a painter asks for it, and the skip to the end of the whole draft's
+// time-lapse, against the same 5000 strokes drawn straight through the view
+// in the same run (the peer).
 // The draft is painted through the view, saved, its stroke records repeated
 // up to 5000, and every layer file cut short: the program cannot open it,
 // and its drawing screen offers to rebuild it from its records into a new
@@ -11,8 +12,11 @@
 // the card of the long work, once the rebuilt draft is written. The card
 // must show throughout the repair with its bar moving on, and the program
 // must log no hang: a screenshot of the card mid-run is kept in
-// ORV_BENCH_ARTIFACTS (a temporary folder by default). The peer draws the
-// strokes back to back and waits once at the end; the two take turns, round
+// ORV_BENCH_ARTIFACTS (a temporary folder by default). The skip opens the
+// time-lapse from the cover's menu and clicks the window's skip to the end;
+// it is timed from that click to the last change of the canvas shown, once
+// the canvas has stayed the same for two seconds. The peer draws the
+// strokes back to back and waits once at the end; they all take turns, round
 // after round. Prints the minimum and median of the rounds
 // (ORV_BENCH_REPEATS, 3), actions per second,
 // the ratio to the straight drawing, and the machine's load average at
@@ -70,12 +74,15 @@ constexpr int kLookMs = 50;
 constexpr char kStraight[] = "straight drawing (the peer)";
 constexpr char kOwnCost[] = "the strokes alone (their drawing)";
 constexpr char kRepair[] = "repair in the program";
+constexpr char kSkip[] = "skip to the end in the program";
 
 std::map<std::string, std::vector<double>> g_seconds;
 std::map<std::string, std::vector<double>> g_load;
 int g_actions = 0;
-// The work root holding the damaged draft, copied for every start.
+// The work root holding the damaged draft, copied for every start, and
+// the one holding it whole, for its time-lapse.
 QString g_damagedRoot;
+QString g_intactRoot;
 QString g_draftTitle;
 QString g_artifacts;
 QTemporaryDir* g_base = nullptr;
@@ -112,6 +119,12 @@ std::optional<QString> xdo(const QStringList& arguments)
 }
 
 bool isDark(QRgb c) { return qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) < 80; }
+bool isPaper(QRgb c) { return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245; }
+// A pixel of the strokes' colours: far from grey.
+bool isPainted(QRgb c)
+{
+    return std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)}) > 80;
+}
 bool isAccent(QRgb c) { return qAbs(qRed(c) - 0x00) < 40 && qAbs(qGreen(c) - 0xA2) < 40 && qAbs(qBlue(c) - 0xFF) < 40; }
 
 int countIf(const QImage& image, const std::function<bool(QRgb)>& test)
@@ -178,11 +191,11 @@ public:
             .convertToFormat(QImage::Format_RGB32);
     }
     static QImage grabIn(const Window& w, const QRect& part) { return grab(part.translated(w.rect.topLeft())); }
-    static void click(const Window& w, QPoint p)
+    static void click(const Window& w, QPoint p, int button = 1)
     {
         p += w.rect.topLeft();
         xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
-             QStringLiteral("1")});
+             QString::number(button)});
     }
     static void moveTo(const Window& w, QPoint p)
     {
@@ -379,6 +392,124 @@ Replayed repairInProgramOnce(int repeat)
     return out;
 }
 
+// The window's picture, looked at until kStillLooks looks in a row agree.
+QImage stillPicture(const Program::Window& w, int timeoutMs)
+{
+    constexpr int kStillLooks = 3;
+    QImage last;
+    int same = 0;
+    waitLooking([&] {
+        const QImage now = Program::grab(w.rect);
+        same = now == last ? same + 1 : 0;
+        last = now;
+        return same >= kStillLooks;
+    }, timeoutMs, 100);
+    return last;
+}
+
+// The time-lapse window's controls along its foot, and the part between its
+// bars where the canvas shows.
+QPoint endButton(const QRect& w) { return {w.width() - 8 - 96 - 4 - 48 - 4 - 18, w.height() - 28}; }
+QRect lapseStage(const QRect& w) { return {0, 76, w.width(), w.height() - 76 - 56}; }
+
+// One start of the program on a copy of the whole draft's work root: its
+// time-lapse opened from the cover's menu on the home, and the window's
+// skip to the end clicked and timed from the click to the last change of
+// the canvas it shows, once it has stayed the same for kSettledMs.
+Replayed skipInProgramOnce(int repeat)
+{
+    Replayed out;
+    QTemporaryDir home(g_base->filePath(QStringLiteral("home-XXXXXX")));
+    if (!home.isValid())
+        return out;
+    const QString root = home.filePath(QStringLiteral("data"));
+    if (!copyFolder(g_intactRoot, root))
+        return out;
+    {
+        QSettings bootstrap(home.filePath(QStringLiteral(".orvina.ini")), QSettings::IniFormat);
+        bootstrap.setValue(QStringLiteral("rootDir"), root);
+        bootstrap.sync();
+    }
+    Program program;
+    if (!program.start(home.path())) {
+        fail("start", program);
+        return out;
+    }
+    std::optional<Program::Window> homeWin;
+    if (!waitLooking([&] { return (homeWin = program.named(QStringLiteral("Orvina"))).has_value(); }, kStartMs, 200)
+        || !waitLooking([&] {
+               const QImage cover = Program::grabIn(*homeWin, kFirstCover);
+               const QRgb corner = cover.pixel(0, 0);
+               return countIf(cover, [corner](QRgb c) { return c != corner; }) > 2000;
+           }, kStepMs, 200)) {
+        fail("the home and the draft's cover", program);
+        return out;
+    }
+    // The cover's menu: Open, Rename | Move, Copy | Delete | then the
+    // time-lapse first among the rarer actions.
+    const QImage closed = stillPicture(*homeWin, kStepMs);
+    const QPoint openedAt = kFirstCover.center();
+    Program::click(*homeWin, openedAt, 3);
+    if (!waitLooking([&] { return Program::grab(homeWin->rect) != closed; }, kStepMs, 100)) {
+        fail("the cover's menu", program);
+        return out;
+    }
+    stillPicture(*homeWin, kStepMs);
+    Program::click(*homeWin, openedAt + QPoint(40, 20 + 40 * 5 + 13 * 3));
+    std::optional<Program::Window> lapse;
+    if (!waitLooking([&] {
+            for (const Program::Window& w : program.windows())
+                if (w.name.startsWith(QStringLiteral("Time-lapse")))
+                    lapse = w;
+            return lapse.has_value();
+        }, kStepMs, 200)) {
+        fail("the time-lapse window", program);
+        return out;
+    }
+    // The window shows the draft's paper and plays at its first speed.
+    const QRect stage = lapseStage(lapse->rect);
+    if (!waitLooking([&] { return countIf(Program::grabIn(*lapse, stage), isPaper) > 10000; }, kStepMs, 200)) {
+        fail("the time-lapse's canvas", program);
+        return out;
+    }
+    stillPicture(*lapse, kStepMs);
+    Program::grab(lapse->rect).save(g_artifacts + QStringLiteral("/skip-%1-opened.png").arg(repeat));
+    const QImage before = Program::grabIn(*lapse, stage);
+    const auto t0 = std::chrono::steady_clock::now();
+    Program::click(*lapse, endButton(lapse->rect));
+    Program::moveTo(*lapse, QPoint(lapse->rect.width() / 2, 40));
+    QImage last = before;
+    std::optional<std::chrono::steady_clock::time_point> changedAt;
+    int changes = 0;
+    const bool ended = waitLooking([&] {
+        const auto now = std::chrono::steady_clock::now();
+        const QImage look = Program::grabIn(*lapse, stage);
+        if (look != last) {
+            last = look;
+            changedAt = now;
+            ++changes;
+            return false;
+        }
+        return changedAt && now - *changedAt > std::chrono::milliseconds(kSettledMs);
+    }, kRepairMs, kLookMs);
+    Program::grab(lapse->rect).save(g_artifacts + QStringLiteral("/skip-%1-end.png").arg(repeat));
+    if (!ended) {
+        fail("the end of the skip", program);
+        return out;
+    }
+    out.seconds = std::chrono::duration<double>(*changedAt - t0).count();
+    // The end shows more of the draft's strokes than the start did.
+    const int paintedBefore = countIf(before, isPainted);
+    const int paintedAfter = countIf(last, isPainted);
+    std::fprintf(stderr, "skip %d: %.2f s, %d changes of the canvas, painted pixels %d -> %d\n", repeat,
+                 out.seconds, changes, paintedBefore, paintedAfter);
+    out.ok = paintedAfter > paintedBefore;
+    if (!out.ok)
+        std::fprintf(stderr, "the skip did not show more of the draft\n");
+    program.stop();
+    return out;
+}
+
 void runTimed(benchmark::State& state, const char* name, const std::function<Replayed(int)>& once)
 {
     int repeat = int(g_seconds[name].size());
@@ -422,6 +553,12 @@ void BM_Repair5000StrokesInTheProgram(benchmark::State& state)
     runTimed(state, kRepair, repairInProgramOnce);
 }
 
+void BM_SkipToEnd5000StrokesInTheProgram(benchmark::State& state)
+{
+    g_window->hide();
+    runTimed(state, kSkip, skipInProgramOnce);
+}
+
 int repeats()
 {
     const int n = std::atoi(qgetenv("ORV_BENCH_REPEATS").constData());
@@ -433,7 +570,7 @@ void printSummary()
     const std::vector<double>& peer = g_seconds[kStraight];
     std::printf("\n%-32s %8s %8s %10s %10s %8s %8s %8s\n", "run (5000 strokes, 2048x2048)", "min s", "median s",
                 "min act/s", "med act/s", "x min", "x med", "load");
-    for (const char* name : {kStraight, kOwnCost, kRepair}) {
+    for (const char* name : {kStraight, kOwnCost, kRepair, kSkip}) {
         const std::vector<double>& times = g_seconds[name];
         if (times.empty())
             continue;
@@ -502,7 +639,8 @@ int main(int argc, char** argv)
     // The work root as the damaged draft left it, before the straight
     // drawings add drafts of their own.
     g_damagedRoot = base.filePath(QStringLiteral("damaged-root"));
-    if (!damageLayers(draft) || !copyFolder(root, g_damagedRoot)) {
+    g_intactRoot = base.filePath(QStringLiteral("intact-root"));
+    if (!copyFolder(root, g_intactRoot) || !damageLayers(draft) || !copyFolder(root, g_damagedRoot)) {
         std::fprintf(stderr, "the draft could not be damaged and kept\n");
         return 1;
     }
@@ -513,7 +651,8 @@ int main(int argc, char** argv)
         for (auto* b :
              {benchmark::RegisterBenchmark("BM_Draw5000StrokesStraight", BM_Draw5000StrokesStraight),
               benchmark::RegisterBenchmark("BM_Draw5000StrokesAlone", BM_Draw5000StrokesAlone),
-              benchmark::RegisterBenchmark("BM_Repair5000StrokesInTheProgram", BM_Repair5000StrokesInTheProgram)})
+              benchmark::RegisterBenchmark("BM_Repair5000StrokesInTheProgram", BM_Repair5000StrokesInTheProgram),
+              benchmark::RegisterBenchmark("BM_SkipToEnd5000StrokesInTheProgram", BM_SkipToEnd5000StrokesInTheProgram)})
             b->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
     }
     benchmark::Initialize(&argc, argv);

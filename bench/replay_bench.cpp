@@ -8,10 +8,11 @@
 // round runs each once, so the machine's load falls on all of them alike.
 // Reports the recorded actions replayed per second, and at the end the
 // minimum and median of the rounds of each with their ratios to the
-// straight drawing. A skip or a seek is timed from the request to its frame
-// shown. The draft is painted once through the view (a few dozen strokes of
-// three widths and colours), saved, and its stroke records repeated up to
-// 2000. ORV_BENCH_REPEATS sets the rounds (5). Run under Xvfb.
+// straight drawing and the machine's load average over its rounds. A skip
+// or a seek is timed from the request to its frame shown. The draft is
+// painted once through the view (a few dozen strokes of three widths and
+// colours), saved, and its stroke records repeated up to 2000.
+// ORV_BENCH_REPEATS sets the rounds (5). Run under Xvfb.
 #include "OrvReplayListener.h"
 #include "ReplayManager.h"
 #include "replay_draft_bench.h"
@@ -20,6 +21,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -45,8 +47,18 @@ constexpr int kStrokes = 2000;
 constexpr int kWatchedSpeed = 8;
 constexpr int kWaitMs = kReplayWaitMs;
 
-// The seconds of every repeat, by benchmark, for the closing table.
+// The seconds of every repeat, by benchmark, for the closing table, and
+// the machine's load average over each.
 std::map<std::string, std::vector<double>> g_seconds;
+std::map<std::string, std::vector<double>> g_load;
+
+double loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return f.readLine().split(' ').value(0).toDouble();
+}
 
 DraftEntity* g_draft = nullptr;
 int g_actions = 0;
@@ -234,6 +246,7 @@ Replayed seekBackOnce(double share, bool keep, int64_t* actionsRun)
 void runTimed(benchmark::State& state, const char* name, const std::function<Replayed()>& once)
 {
     for (auto _ : state) {
+        const double load = loadAverage();
         const Replayed r = once();
         if (!r.ok) {
             state.SkipWithError("the run did not end well");
@@ -241,6 +254,7 @@ void runTimed(benchmark::State& state, const char* name, const std::function<Rep
         }
         state.SetIterationTime(r.seconds);
         g_seconds[name].push_back(r.seconds);
+        g_load[name].push_back((load + loadAverage()) / 2);
     }
     state.counters["actions_per_s"] =
         benchmark::Counter(double(g_actions) * double(state.iterations()), benchmark::Counter::kIsIterationInvariantRate);
@@ -314,8 +328,8 @@ void printSummary()
 {
     const std::vector<double> peer = g_seconds["straight drawing (the peer)"];
     const auto& byBench = g_seconds;
-    std::printf("\n%-44s %8s %8s %10s %10s %8s %8s\n", "run (2000 strokes, 2048x2048)", "min s", "median s",
-                "min act/s", "med act/s", "x min", "x med");
+    std::printf("\n%-44s %8s %8s %10s %10s %8s %8s %8s\n", "run (2000 strokes, 2048x2048)", "min s", "median s",
+                "min act/s", "med act/s", "x min", "x med", "load");
     for (const auto& [name, times] : byBench) {
         if (times.empty())
             continue;
@@ -323,8 +337,9 @@ void printSummary()
         const double mid = median(times);
         const double peerLo = peer.empty() ? 0 : *std::min_element(peer.begin(), peer.end());
         const double peerMid = peer.empty() ? 0 : median(peer);
-        std::printf("%-44s %8.2f %8.2f %10.0f %10.0f %8.2f %8.2f\n", name.c_str(), lo, mid, g_actions / lo,
-                    g_actions / mid, peerLo > 0 ? lo / peerLo : 0.0, peerMid > 0 ? mid / peerMid : 0.0);
+        std::printf("%-44s %8.2f %8.2f %10.0f %10.0f %8.2f %8.2f %8.1f\n", name.c_str(), lo, mid, g_actions / lo,
+                    g_actions / mid, peerLo > 0 ? lo / peerLo : 0.0, peerMid > 0 ? mid / peerMid : 0.0,
+                    g_load[name].empty() ? -1.0 : median(g_load[name]));
     }
     // The peer against what its strokes cost drawn alone.
     const std::vector<double> own = g_seconds[kOwnCost];

@@ -202,6 +202,9 @@ S* programFor(const BrushCanvasDraw& d, StrokeMergeProgram& kind)
     case StrokeMergeProgram::BlitWithCanvas:
         return m.getBlitWithCanvasShader();
     case StrokeMergeProgram::BlitWithCanvas2:
+        if (mergeIsPlain(d))
+            return m.getBlitWithCanvasShader2Plain(d.commit ? 2 : 1, isLeafLine(d.lineType) || d.secondary,
+                                                   d.useSelection && OrvCanvas::usable(d.selection));
         return m.getBlitWithCanvasShader2();
     case StrokeMergeProgram::BlitWithEraserCanvas:
         return m.getBlitWithEraserCanvasShader();
@@ -227,6 +230,16 @@ LiveStrokeState LiveStrokeState::ofPath(const OrvPath& path)
     for (size_t i = 0; i < jitter.size(); ++i)
         s.colourJitter[i] = std::max(0.0f, jitter[i]);
     return s;
+}
+
+bool mergeIsPlain(const BrushCanvasDraw& d)
+{
+    if (!d.brush || d.toMaskLayer)
+        return false;
+    const Brush& b = *d.brush;
+    const bool leaf = isLeafLine(d.lineType);
+    return b.blendtype() == 0 && !(d.secondary && !leaf) && !hollowOn(b, leaf) && b.rendercount() <= 1
+        && (leaf || (!b.border() && !b.wateredge())) && !brushTextureApplies(b, leaf, d.engineVersion);
 }
 
 bool brushTextureApplies(const Brush& b, bool leaf, int engineVersion)

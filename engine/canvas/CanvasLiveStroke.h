@@ -66,6 +66,10 @@ bool drawBrushCanvas(const BrushCanvasDraw& draw);
 
 // Derived brush values the programs take (v: engine version).
 bool brushTextureApplies(const Brush& brush, bool leaf, int engineVersion);
+// The current merge program's looks are all off for this draw: normal
+// blend, no brush texture, dual brush, hollow, repeat, border, water edge
+// or mask layer. It then runs the program built without them.
+bool mergeIsPlain(const BrushCanvasDraw& d);
 // Premultiplied RGBA of the hollow colour with the given alpha.
 std::array<float, 4> hollowColour(const Brush& brush, float alpha);
 std::array<float, 2> textureOffset(const Brush& brush, const LiveStrokeState* state);

@@ -96,6 +96,10 @@ public:
     size_t brushVariantCount() const { return m_brushPrograms.brushPrograms.size(); }
     BlitWithCanvasShader* getBlitWithCanvasShader() { return plain(m_brushPrograms.blitWithCanvas); }
     BlitWithCanvasShader2* getBlitWithCanvasShader2() { return plain(m_brushPrograms.blitWithCanvas2); }
+    BlitWithCanvasShader2* getBlitWithCanvasShader2Plain(int blitType, bool strokeMask, bool selection)
+    {
+        return m_brushPrograms.blitWithCanvasShader2Plain(blitType, strokeMask, selection);
+    }
     BlitWithEraserCanvasShader* getBlitWithEraserCanvasShader() { return plain(m_brushPrograms.blitWithEraserCanvas); }
     MergeCanvasShader* getMergeCanvasShader() { return plain(m_brushPrograms.mergeCanvas); }
     MergeEraserCanvasShader* getMergeEraserCanvasShader() { return plain(m_brushPrograms.mergeEraserCanvas); }

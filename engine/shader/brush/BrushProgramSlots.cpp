@@ -26,6 +26,15 @@ BlitWithCanvasShaderSL* BrushProgramSlots::blitWithCanvasShaderSL(int mode, bool
     return slot.get();
 }
 
+BlitWithCanvasShader2* BrushProgramSlots::blitWithCanvasShader2Plain(int blitType, bool strokeMask, bool selection)
+{
+    Q_ASSERT(QOpenGLContext::currentContext());
+    auto& slot = blitWithCanvas2Plain[BlitWithCanvasShader2::plainKey(blitType, strokeMask, selection)];
+    if (!slot)
+        slot = std::make_unique<BlitWithCanvasShader2>(blitType, strokeMask, selection);
+    return slot.get();
+}
+
 LiquidShader* BrushProgramSlots::liquidShader(bool oldLiquefy)
 {
     Q_ASSERT(QOpenGLContext::currentContext());

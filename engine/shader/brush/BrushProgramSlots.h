@@ -23,6 +23,9 @@ struct BrushProgramSlots {
     BlitWithCanvasShaderSL* blitWithCanvasShaderSL(int mode, bool eraser);
     std::unique_ptr<BlitWithCanvasShader> blitWithCanvas;
     std::unique_ptr<BlitWithCanvasShader2> blitWithCanvas2;
+    // The plain merge programs by BlitWithCanvasShader2::plainKey.
+    BlitWithCanvasShader2* blitWithCanvasShader2Plain(int blitType, bool strokeMask, bool selection);
+    std::map<int, std::unique_ptr<BlitWithCanvasShader2>> blitWithCanvas2Plain;
     std::unique_ptr<BlitWithEraserCanvasShader> blitWithEraserCanvas;
     std::unique_ptr<MergeCanvasShader> mergeCanvas;
     std::unique_ptr<MergeEraserCanvasShader> mergeEraserCanvas;

@@ -125,7 +125,34 @@ BlitWithCanvasShader2::BlitWithCanvasShader2() : StrokeMergeShader(kUnitsBlit2)
     initFromFiles(QStringLiteral("shaders/blit.vsh"), QStringLiteral("shaders/blitWithCanvasV2.fsh"), false);
 }
 
-QString BlitWithCanvasShader2::fragmentDefines() const { return extensionHeader() + kColourSpace; }
+BlitWithCanvasShader2::BlitWithCanvasShader2(int blitType, bool strokeMask, bool selection)
+    : StrokeMergeShader(kUnitsBlit2)
+    , m_plain(true)
+    , m_blitType(blitType == 2 ? 2 : 1)
+    , m_strokeMask(strokeMask)
+    , m_selection(selection)
+{
+    initFromFiles(QStringLiteral("shaders/blit.vsh"), QStringLiteral("shaders/blitWithCanvasV2.fsh"), false);
+}
+
+int BlitWithCanvasShader2::plainKey(int blitType, bool strokeMask, bool selection)
+{
+    return (blitType == 2 ? 4 : 0) | (strokeMask ? 2 : 0) | (selection ? 1 : 0);
+}
+
+// No merge is given a colour-space transform (bindWithDefaults switches it
+// off), so the plain programs are built without one as well.
+QString BlitWithCanvasShader2::fragmentDefines() const
+{
+    if (!m_plain)
+        return extensionHeader() + kColourSpace;
+    return extensionHeader()
+        + QStringLiteral("#define MERGE_PLAIN 1\n#define MERGE_PLAIN_BLIT %1\n#define MERGE_PLAIN_AA %2\n"
+                         "#define MERGE_PLAIN_SEL %3\n")
+              .arg(m_blitType)
+              .arg(m_strokeMask ? 1 : 0)
+              .arg(m_selection ? 1 : 0);
+}
 
 BlitWithEraserCanvasShader::BlitWithEraserCanvasShader() : StrokeMergeShader(kUnitsEraser)
 {

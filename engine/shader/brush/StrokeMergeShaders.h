@@ -75,7 +75,19 @@ public:
 class BlitWithCanvasShader2 : public StrokeMergeShader {
 public:
     BlitWithCanvasShader2();
+    // The program of mergeIsPlain strokes, without the looks they do not
+    // use, for one blit type (1 preview, 2 commit) and stroke-mask and
+    // selection switches.
+    BlitWithCanvasShader2(int blitType, bool strokeMask, bool selection);
     QString fragmentDefines() const override;
+    // The plain program's key of those three.
+    static int plainKey(int blitType, bool strokeMask, bool selection);
+
+private:
+    bool m_plain = false;
+    int m_blitType = 1;
+    bool m_strokeMask = false;
+    bool m_selection = false;
 };
 
 class BlitWithEraserCanvasShader : public StrokeMergeShader {

@@ -6,6 +6,8 @@
 
 #include <QOpenGLContext>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace orv {
 namespace {
@@ -167,6 +169,36 @@ TEST(BrushCanvasValuesTest, DerivedBrushValues)
     EXPECT_FALSE(brushTextureApplies(b, true, 24));
     b.set_brutexpingpu(true);
     EXPECT_FALSE(brushTextureApplies(b, false, 40));
+}
+
+// A merge runs the program without the looks only when the stroke uses
+// none of them.
+TEST(BrushCanvasValuesTest, PlainMergeOnlyWithoutLooks)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Brush&, BrushCanvasDraw&)> change;
+        bool plain;
+    };
+    const std::vector<Case> cases = {
+        {"plain", [](Brush&, BrushCanvasDraw&) {}, true},
+        {"blend type", [](Brush& b, BrushCanvasDraw&) { b.set_blendtype(BruBlendMode(1)); }, false},
+        {"hollow", [](Brush& b, BrushCanvasDraw&) { b.set_hollowval(3); }, false},
+        {"repeated", [](Brush& b, BrushCanvasDraw&) { b.set_rendercount(2); }, false},
+        {"border", [](Brush& b, BrushCanvasDraw&) { b.set_border(true); }, false},
+        {"water edge", [](Brush& b, BrushCanvasDraw&) { b.set_wateredge(true); }, false},
+        {"texture", [](Brush& b, BrushCanvasDraw&) { b.set_usetex(true); }, false},
+        {"dual brush", [](Brush&, BrushCanvasDraw& d) { d.secondary = true; }, false},
+        {"mask layer", [](Brush&, BrushCanvasDraw& d) { d.toMaskLayer = true; }, false},
+    };
+    for (const Case& c : cases) {
+        Brush b = plainBrush();
+        BrushCanvasDraw d;
+        d.brush = &b;
+        d.engineVersion = 40;
+        c.change(b, d);
+        EXPECT_EQ(mergeIsPlain(d), c.plain) << c.name;
+    }
 }
 
 } // namespace

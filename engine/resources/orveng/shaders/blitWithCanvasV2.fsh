@@ -3,14 +3,26 @@ precision highp float;
 // Stroke merge of the current stroke generations, for the preview, the
 // commit and the brush preview: dual brush, brush texture, hollow, border
 // and water-colour looks, layer mask and the colour-space transform.
+// MERGE_PLAIN: the program of a stroke without those looks, blended as
+// normal, its blit type, stroke-mask and selection switches fixed
+// (MERGE_PLAIN_BLIT, MERGE_PLAIN_AA, MERGE_PLAIN_SEL). llvmpipe runs every
+// branch of a program for every pixel, taken or not, so what a stroke does
+// not use is left out of its program.
+#ifndef MERGE_PLAIN
 #define MERGE_TEXTURE 1
 #define MERGE_DUAL 1
+#endif
 #define MERGE_LAYER_MASK 1
 uniform vec4 hollowCol1;
 uniform vec2 brushOpacity;
 uniform vec4 maskColor;
+#ifdef MERGE_PLAIN
+const int blitType = MERGE_PLAIN_BLIT;
+const int useAaTex = MERGE_PLAIN_AA;
+#else
 uniform int blitType;
 uniform int useAaTex;
+#endif
 uniform ivec2 isHollow;
 uniform int useBrushOpa;
 uniform ivec3 blendType;
@@ -35,6 +47,15 @@ uniform float previewList;
 #include "common/color_transform.glsl"
 #endif
 
+#ifdef MERGE_PLAIN
+void main()
+{
+    vec2 uv = vTexcoord;
+    float bo = useBrushOpa == 1 ? brushOpacity.x : 1.0;
+    vec4 src = mergeSource(uv, useShapeColor == 1, bo, useAaTex == 1, 0.0, 0, false);
+    mergeWrite(src, 0, false, blitType == 2);
+}
+#else
 void main()
 {
     vec2 uv = vTexcoord;
@@ -58,3 +79,4 @@ void main()
 #endif
     mergeWrite(src, blendType.x, false, blitType == 2);
 }
+#endif

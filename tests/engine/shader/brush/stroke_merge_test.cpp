@@ -129,6 +129,78 @@ TEST_F(StrokeMergeTest, EveryProgramBuilds)
     EXPECT_EQ(m.getBlitWithCanvasShaderSL(1, true), programs[6]);
 }
 
+// The programs built without the looks write what the full program writes
+// with them all off, in the preview and in the commit, with and without
+// the stroke-mask surface and the selection, lock alpha and the stroke's
+// own colours.
+TEST_F(StrokeMergeTest, PlainProgramsWriteWhatTheFullOneWrites)
+{
+    ShaderManager& m = *ShaderManager::getInstance();
+    StrokeMergeShader& full = *m.getBlitWithCanvasShader2();
+    ASSERT_TRUE(full.isBuilt()) << full.logText().toStdString();
+    GLTexture preview(&context);
+    test::uploadRows(preview, layerRows());
+    int compared = 0;
+    for (int blitType : {1, 2})
+        for (bool aa : {false, true})
+            for (bool selection : {false, true}) {
+                // A commit reads the layer it writes only through the framebuffer.
+                if (blitType == 2 && !Shader::framebufferFetchAvailable())
+                    continue;
+                StrokeMergeShader& plain = *m.getBlitWithCanvasShader2Plain(blitType, aa, selection);
+                ASSERT_TRUE(plain.isBuilt()) << plain.logText().toStdString();
+                ASSERT_NE(&plain, &full);
+                EXPECT_EQ(m.getBlitWithCanvasShader2Plain(blitType, aa, selection), &plain);
+                for (bool lock : {false, true})
+                    for (bool shapeColour : {false, true}) {
+                        const auto uniforms = [&](StrokeMergeShader& shader) {
+                            return [&] {
+                                shader.setInt(StrokeMergeShader::BlitType, blitType);
+                                shader.setInt(StrokeMergeShader::IsLockAlpha, lock ? 1 : 0);
+                                shader.setInt(StrokeMergeShader::UseAaTex, aa ? 1 : 0);
+                                // The stroke's own ramp stands for the selection: it keeps
+                                // out more of the stroke to the right.
+                                shader.setInt(StrokeMergeShader::UseSelMask, selection ? 1 : 0);
+                                shader.setSampler(StrokeMergeShader::SelMask, stroke->name());
+                                shader.setInt(StrokeMergeShader::UseShapeColor, shapeColour ? 1 : 0);
+                                shader.setVec2(StrokeMergeShader::BrushOpacity, 0.8f, 1.0f);
+                                shader.setInt(StrokeMergeShader::UseBrushOpa, 1);
+                                shader.setFloat(StrokeMergeShader::Opacity, 0.9f);
+                                shader.setIvec3(StrokeMergeShader::BlendType, 0, 0, 0);
+                                shader.setIvec2(StrokeMergeShader::IsHollow, 0, 0);
+                                shader.setInt(StrokeMergeShader::RenderCount, 1);
+                                shader.setInt(StrokeMergeShader::UseBorder, 0);
+                                shader.setInt(StrokeMergeShader::WcBorder, 0);
+                                shader.setFloat(StrokeMergeShader::CalBorderF, 0);
+                                shader.setInt(StrokeMergeShader::DualBru, 0);
+                                shader.setInt(StrokeMergeShader::UseTex, 0);
+                            };
+                        };
+                        GLTexture* target = blitType == 1 ? &preview : nullptr;
+                        const QImage want = commit(full, uniforms(full), target);
+                        const QImage got = commit(plain, uniforms(plain), target);
+                        const QString name = QStringLiteral("plain_merge_blit%1_aa%2_sel%3_lock%4_shape%5")
+                                                 .arg(blitType).arg(aa).arg(selection).arg(lock).arg(shapeColour);
+                        EXPECT_TRUE(got == want) << name.toStdString() << ": not the same bytes";
+                        expectPixels(got, name, [&](int x, int y) {
+                            const auto b = test::bytesAt(want, x, y);
+                            return Rgba{b[0] / 255.0f, b[1] / 255.0f, b[2] / 255.0f, b[3] / 255.0f};
+                        });
+                        // The full program drew the stroke at all.
+                        EXPECT_NE(want, layerRows()) << name.toStdString();
+                        ++compared;
+                    }
+            }
+    EXPECT_GE(compared, 16);
+    // The programs keep their switches: the next test finds them off.
+    ASSERT_TRUE(full.bindWithDefaults());
+    full.setInt(StrokeMergeShader::UseAaTex, 0);
+    full.setInt(StrokeMergeShader::UseShapeColor, 0);
+    full.setInt(StrokeMergeShader::IsLockAlpha, 0);
+    full.setInt(StrokeMergeShader::UseSelMask, 0);
+    full.release();
+}
+
 // The commit composites the stroke with the brush blend type where the
 // layer can be read through the framebuffer.
 TEST_F(StrokeMergeTest, CommitMatchesCpuBlendFormula)

@@ -31,7 +31,11 @@ uniform vec4 hollowCol;
 #else
 const int isLockAlpha = 0;
 #endif
+#ifdef MERGE_PLAIN
+const int useSelMask = MERGE_PLAIN_SEL;
+#else
 uniform int useSelMask;
+#endif
 uniform vec2 texSiz;
 
 #include "blends/blend_modes.glsl"
