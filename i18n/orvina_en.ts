@@ -2845,87 +2845,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>DrawToolBar</name>
     <message>
-        <location filename="../qml/draw/DrawToolBar.qml" line="+27"/>
-        <source>Brush (B)</source>
-        <translation>Brush (B)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Eraser (E)</source>
-        <translation>Eraser (E)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Smudge</source>
-        <translation>Smudge</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Liquefy</source>
-        <translation>Liquefy</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Selection (M)</source>
-        <translation>Selection (M)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Transform (T)</source>
-        <translation>Transform (T)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Fill (G)</source>
-        <translation>Fill (G)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Gradient</source>
-        <translation>Gradient</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Shapes (U)</source>
-        <translation>Shapes (U)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Perspective guides</source>
-        <translation>Perspective guides</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Colour picker (I)</source>
-        <translation>Colour picker (I)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Hand (H)</source>
-        <translation>Hand (H)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Rotate view (R)</source>
-        <translation>Rotate view (R)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Zoom (Z)</source>
-        <translation>Zoom (Z)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Lasso fill</source>
-        <translation>Lasso fill</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Text</source>
-        <translation>Text</translation>
-    </message>
-    <message>
-        <location line="+31"/>
+        <location filename="../qml/draw/DrawToolBar.qml" line="+78"/>
         <source>The tool bar&apos;s file could not be read. It was set aside and the tool bar starts as it comes.</source>
         <translation>The tool bar&apos;s file could not be read. It was set aside and the tool bar starts as it comes.</translation>
     </message>
@@ -3290,7 +3210,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>DrawTopBar</name>
     <message>
-        <location filename="../qml/draw/DrawTopBar.qml" line="+29"/>
+        <location filename="../qml/draw/DrawTopBar.qml" line="+31"/>
         <source>PNG image</source>
         <translation>PNG image</translation>
     </message>
@@ -3346,21 +3266,31 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+16"/>
-        <source>Undo (Ctrl+Z)</source>
-        <translation>Undo (Ctrl+Z)</translation>
+        <source>Undo</source>
+        <translation>Undo</translation>
     </message>
     <message>
         <location line="+8"/>
-        <source>Redo (Ctrl+Shift+Z)</source>
-        <translation>Redo (Ctrl+Shift+Z)</translation>
+        <source>Redo</source>
+        <translation>Redo</translation>
     </message>
     <message>
         <location line="+9"/>
-        <source>Save (Ctrl+S)</source>
-        <translation>Save (Ctrl+S)</translation>
+        <source>Save</source>
+        <translation>Save</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+84"/>
+        <source>Reset view</source>
+        <translation>Reset view</translation>
+    </message>
+    <message>
+        <location line="+60"/>
+        <source>Hide panels</source>
+        <translation>Hide panels</translation>
+    </message>
+    <message>
+        <location line="-136"/>
         <source>Save and close</source>
         <translation>Save and close</translation>
     </message>
@@ -3400,12 +3330,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Canvas size</translation>
     </message>
     <message>
-        <location line="+8"/>
-        <source>Reset view (0)</source>
-        <translation>Reset view (0)</translation>
-    </message>
-    <message>
-        <location line="+9"/>
+        <location line="+17"/>
         <source>Filters</source>
         <translation>Filters</translation>
     </message>
@@ -3425,12 +3350,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Repair the draft from its painting process</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <source>Hide panels (Tab)</source>
-        <translation>Hide panels (Tab)</translation>
-    </message>
-    <message>
-        <location line="+8"/>
+        <location line="+18"/>
         <source>Settings</source>
         <translation>Settings</translation>
     </message>
@@ -11834,7 +11754,12 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>Text</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+8"/>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>“%1” is already the key of “%2”. Clear it there first.</source>
         <translation>“%1” is already the key of “%2”. Clear it there first.</translation>
     </message>

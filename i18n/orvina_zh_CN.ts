@@ -2844,87 +2844,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>DrawToolBar</name>
     <message>
-        <location filename="../qml/draw/DrawToolBar.qml" line="+27"/>
-        <source>Brush (B)</source>
-        <translation>笔刷 (B)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Eraser (E)</source>
-        <translation>橡皮擦 (E)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Smudge</source>
-        <translation>涂抹</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Liquefy</source>
-        <translation>液化</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Selection (M)</source>
-        <translation>选区 (M)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Transform (T)</source>
-        <translation>变换 (T)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Fill (G)</source>
-        <translation>填充 (G)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Gradient</source>
-        <translation>渐变</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Shapes (U)</source>
-        <translation>形状 (U)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Perspective guides</source>
-        <translation>透视辅助线</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Colour picker (I)</source>
-        <translation>吸管 (I)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Hand (H)</source>
-        <translation>抓手 (H)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Rotate view (R)</source>
-        <translation>旋转视图 (R)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Zoom (Z)</source>
-        <translation>缩放 (Z)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Lasso fill</source>
-        <translation>套索填充</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Text</source>
-        <translation>文字</translation>
-    </message>
-    <message>
-        <location line="+31"/>
+        <location filename="../qml/draw/DrawToolBar.qml" line="+78"/>
         <source>The tool bar&apos;s file could not be read. It was set aside and the tool bar starts as it comes.</source>
         <translation>无法读取工具栏的文件。原文件已另存备份，工具栏恢复为默认设置。</translation>
     </message>
@@ -3289,7 +3209,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>DrawTopBar</name>
     <message>
-        <location filename="../qml/draw/DrawTopBar.qml" line="+29"/>
+        <location filename="../qml/draw/DrawTopBar.qml" line="+31"/>
         <source>PNG image</source>
         <translation>PNG 图片</translation>
     </message>
@@ -3345,21 +3265,31 @@ when it starts again. This can take a while for many drafts. Save your open draf
     </message>
     <message>
         <location line="+16"/>
-        <source>Undo (Ctrl+Z)</source>
-        <translation>撤销 (Ctrl+Z)</translation>
+        <source>Undo</source>
+        <translation>撤销</translation>
     </message>
     <message>
         <location line="+8"/>
-        <source>Redo (Ctrl+Shift+Z)</source>
-        <translation>重做 (Ctrl+Shift+Z)</translation>
+        <source>Redo</source>
+        <translation>重做</translation>
     </message>
     <message>
         <location line="+9"/>
-        <source>Save (Ctrl+S)</source>
-        <translation>保存 (Ctrl+S)</translation>
+        <source>Save</source>
+        <translation>保存</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+84"/>
+        <source>Reset view</source>
+        <translation>重置视图</translation>
+    </message>
+    <message>
+        <location line="+60"/>
+        <source>Hide panels</source>
+        <translation>隐藏面板</translation>
+    </message>
+    <message>
+        <location line="-136"/>
         <source>Save and close</source>
         <translation>保存并关闭</translation>
     </message>
@@ -3399,12 +3329,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>画布尺寸</translation>
     </message>
     <message>
-        <location line="+8"/>
-        <source>Reset view (0)</source>
-        <translation>重置视图 (0)</translation>
-    </message>
-    <message>
-        <location line="+9"/>
+        <location line="+17"/>
         <source>Filters</source>
         <translation>滤镜</translation>
     </message>
@@ -3424,12 +3349,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>根据绘画过程修复草稿</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <source>Hide panels (Tab)</source>
-        <translation>隐藏面板 (Tab)</translation>
-    </message>
-    <message>
-        <location line="+8"/>
+        <location line="+18"/>
         <source>Settings</source>
         <translation>设置</translation>
     </message>
@@ -11824,7 +11744,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>文字</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+8"/>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>“%1” is already the key of “%2”. Clear it there first.</source>
         <translation>“%1”已是“%2”的按键，请先在那里清除。</translation>
     </message>

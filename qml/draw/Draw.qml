@@ -1659,12 +1659,6 @@ KitWindow {
         restartHandler: () => window.restartAfterLeaving()
     }
 
-    // The tools of the shortcut actions that choose one.
-    readonly property var toolOfAction: ({
-        brush: 2, eraser: 3, smudge: 4, liquefy: 11, selection: 9, transform: 15, fill: 5, gradient: 14,
-        shapes: 10, guides: 12, picker: 6, hand: 0, rotate: 1, zoom: 16, lasso: 13, text: 20
-    })
-
     // Keys typed into a field of a panel are text, not shortcuts.
     function typingInField() {
         const item = activeFocusItem
@@ -1688,11 +1682,14 @@ KitWindow {
             return true
         case "":
             break
-        default:
-            if (toolOfAction[action] === undefined)
+        default: {
+            // The tool bar's tools are those of the actions that choose one.
+            const tool = toolBar.tools.find(t => t.action === action)
+            if (tool === undefined)
                 return false
-            chooseTool(toolOfAction[action])
+            chooseTool(tool.toolId)
             return true
+        }
         }
         const kept = ShortcutStore.brushOf(key, modifiers)
         if (kept.brush === undefined)

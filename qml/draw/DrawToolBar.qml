@@ -3,6 +3,7 @@ import QtQuick.Controls
 import OrvKit
 import orvina 1.0
 import "panels/ConfigFile.js" as ConfigFile
+import "qrc:/js/ShortcutTexts.js" as ShortcutTexts
 
 // The vertical bar of tools. The engine keeps the current tool; the bar
 // shows the one it last reported and asks for another through toolChosen.
@@ -22,25 +23,29 @@ Rectangle {
     property var arrangement: defaultArrangement()
     readonly property var shownTools: arrangement.filter(a => a.shown).map(a => toolOf(a.tool))
 
-    // The engine's tool ids (TOOL_ID) with our icons.
+    // The engine's tool ids (TOOL_ID) with our icons and the shortcut
+    // actions that choose them; each tip names the action's keys as the
+    // painter set them.
     readonly property var tools: [
-        { icon: "brush", toolId: 2, tip: qsTr("Brush (B)") },
-        { icon: "eraser", toolId: 3, tip: qsTr("Eraser (E)") },
-        { icon: "smudge", toolId: 4, tip: qsTr("Smudge") },
-        { icon: "liquefy", toolId: 11, tip: qsTr("Liquefy") },
-        { icon: "select-rectangle", toolId: 9, tip: qsTr("Selection (M)") },
-        { icon: "transform", toolId: 15, tip: qsTr("Transform (T)") },
-        { icon: "fill", toolId: 5, tip: qsTr("Fill (G)") },
-        { icon: "gradient", toolId: 14, tip: qsTr("Gradient") },
-        { icon: "shape-line", toolId: 10, tip: qsTr("Shapes (U)") },
-        { icon: "guides", toolId: 12, tip: qsTr("Perspective guides") },
-        { icon: "eyedropper", toolId: 6, tip: qsTr("Colour picker (I)") },
-        { icon: "hand", toolId: 0, tip: qsTr("Hand (H)") },
-        { icon: "rotate", toolId: 1, tip: qsTr("Rotate view (R)") },
-        { icon: "zoom", toolId: 16, tip: qsTr("Zoom (Z)") },
-        { icon: "leaf", toolId: 13, tip: qsTr("Lasso fill") },
-        { icon: "text", toolId: 20, tip: qsTr("Text") }
-    ]
+        { icon: "brush", toolId: 2, action: "brush" },
+        { icon: "eraser", toolId: 3, action: "eraser" },
+        { icon: "smudge", toolId: 4, action: "smudge" },
+        { icon: "liquefy", toolId: 11, action: "liquefy" },
+        { icon: "select-rectangle", toolId: 9, action: "selection" },
+        { icon: "transform", toolId: 15, action: "transform" },
+        { icon: "fill", toolId: 5, action: "fill" },
+        { icon: "gradient", toolId: 14, action: "gradient" },
+        { icon: "shape-line", toolId: 10, action: "shapes" },
+        { icon: "guides", toolId: 12, action: "guides" },
+        { icon: "eyedropper", toolId: 6, action: "picker" },
+        { icon: "hand", toolId: 0, action: "hand" },
+        { icon: "rotate", toolId: 1, action: "rotate" },
+        { icon: "zoom", toolId: 16, action: "zoom" },
+        { icon: "leaf", toolId: 13, action: "lasso" },
+        { icon: "text", toolId: 20, action: "text" }
+    ].map(t => Object.assign(t, {
+        tip: ShortcutTexts.withKeys(ShortcutTexts.label(t.action), ShortcutStore.shownKeys[t.action])
+    }))
 
     function defaultArrangement() {
         return tools.map(t => ({ tool: t.icon, shown: true }))

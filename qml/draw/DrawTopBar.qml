@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQml.Models
 import OrvKit
+import orvina 1.0
+import "qrc:/js/ShortcutTexts.js" as ShortcutTexts
 
 // The thin bar over the canvas: leaving, history, saving, exporting, the
 // canvas actions, filters and the way to settings.
@@ -102,7 +104,7 @@ Rectangle {
             tipBelow: true
             objectName: "undoButton"
             iconName: "undo"
-            toolTip: qsTr("Undo (Ctrl+Z)")
+            toolTip: ShortcutTexts.withKeys(qsTr("Undo"), ShortcutStore.shownKeys.undo)
             enabled: bar.ready && bar.canUndo
             onClicked: bar.undoRequested()
         }
@@ -110,7 +112,7 @@ Rectangle {
             tipBelow: true
             objectName: "redoButton"
             iconName: "redo"
-            toolTip: qsTr("Redo (Ctrl+Shift+Z)")
+            toolTip: ShortcutTexts.withKeys(qsTr("Redo"), ShortcutStore.shownKeys.redo)
             enabled: bar.ready && bar.canRedo
             onClicked: bar.redoRequested()
         }
@@ -119,7 +121,7 @@ Rectangle {
             tipBelow: true
             objectName: "saveButton"
             iconName: "save"
-            toolTip: qsTr("Save (Ctrl+S)")
+            toolTip: ShortcutTexts.withKeys(qsTr("Save"), ShortcutStore.shownKeys.save)
             enabled: bar.ready
             onClicked: bar.saveRequested()
         }
@@ -203,7 +205,7 @@ Rectangle {
             tipBelow: true
             objectName: "resetViewButton"
             iconName: "reset-view"
-            toolTip: qsTr("Reset view (0)")
+            toolTip: ShortcutTexts.withKeys(qsTr("Reset view"), ShortcutStore.shownKeys.resetView)
             enabled: bar.ready
             onClicked: bar.resetViewRequested()
         }
@@ -263,7 +265,7 @@ Rectangle {
             tipBelow: true
             objectName: "hidePanelsButton"
             iconName: "hide-panels"
-            toolTip: qsTr("Hide panels (Tab)")
+            toolTip: ShortcutTexts.withKeys(qsTr("Hide panels"), ShortcutStore.shownKeys.togglePanels)
             checked: bar.panelsHidden
             onClicked: bar.hidePanelsToggled()
         }

@@ -1,8 +1,8 @@
 .pragma library
 
 // The names of the drawing window's shortcut actions and the words for a
-// key the shortcut store refused, shared by the settings page and the brush
-// panel.
+// key the shortcut store refused, shared by the settings page, the brush
+// panel and the drawing window's tips.
 
 function label(action) {
     switch (action) {
@@ -30,6 +30,12 @@ function label(action) {
     case "text": return qsTr("Text")
     }
     return action
+}
+
+// The name of an action with the keys that run it now (the store's
+// shownKeys entry), or the name alone when it has none.
+function withKeys(name, shown) {
+    return shown ? qsTr("%1 (%2)").arg(name).arg(shown) : name
 }
 
 // What to tell the painter of a refused change; shown is the key as the

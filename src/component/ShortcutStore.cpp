@@ -150,6 +150,18 @@ QVariantMap ShortcutStore::keys() const
     return out;
 }
 
+QVariantMap ShortcutStore::shownKeys() const
+{
+    QVariantMap out;
+    for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it) {
+        QStringList shown;
+        for (const QString& key : it.value())
+            shown << shownKey(key);
+        out.insert(it.key(), shown.join(QStringLiteral(", ")));
+    }
+    return out;
+}
+
 QVariantList ShortcutStore::presets() const
 {
     QVariantList out;

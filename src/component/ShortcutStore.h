@@ -26,6 +26,9 @@ class ShortcutStore : public QObject {
     Q_PROPERTY(QStringList actions READ actions CONSTANT)
     // Action id -> list of key texts.
     Q_PROPERTY(QVariantMap keys READ keys NOTIFY keysChanged)
+    // Action id -> its keys as the screens name them, joined; empty when
+    // it has none. The tips bind to it and follow every change.
+    Q_PROPERTY(QVariantMap shownKeys READ shownKeys NOTIFY keysChanged)
     // [{ "name" }], in the order they were first saved.
     Q_PROPERTY(QVariantList presets READ presets NOTIFY presetsChanged)
     // [{ "key", "brush", "kind", "name" }].
@@ -52,6 +55,7 @@ public:
 
     QStringList actions() const;
     QVariantMap keys() const;
+    QVariantMap shownKeys() const;
     QVariantList presets() const;
     QVariantList brushKeys() const;
     QStringList damagedFiles() const { return m_damaged; }

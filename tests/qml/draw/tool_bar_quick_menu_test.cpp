@@ -4,6 +4,7 @@
 // aside for the defaults without touching the other files.
 #include "main/qml_test_util.h"
 #include "main/QmlRegistration.h"
+#include "component/ShortcutStore.h"
 #include "helper/SettingsHelper.h"
 
 #include "quick_fixture.h"
@@ -58,6 +59,30 @@ Item {
 }
 )";
 
+// The bars of the drawing screen whose tips name the shortcut keys, and the
+// quick menu that takes the tool bar's names.
+const QByteArray kTipsScreen = R"(import QtQuick
+import "qrc:/draw"
+Item {
+    width: 600
+    height: 800
+    property alias bar: bar
+    property alias menu: menu
+    DrawTopBar {
+        width: parent.width
+    }
+    DrawToolBar {
+        id: bar
+        x: 8
+        y: 80
+    }
+    DrawQuickMenu {
+        id: menu
+        tools: bar.tools
+    }
+}
+)";
+
 QQuickItem* findItem(QQuickItem* from, const QString& name)
 {
     if (from->objectName() == name && from->isVisible())
@@ -92,6 +117,19 @@ protected:
     {
         QuickTest::TearDown();
         SettingsHelper::instance()->setRootDir(m_savedRoot);
+        // The store is the process's: the next test reads its own keys.
+        if (m_storeUsed)
+            orv::app::ShortcutStore::instance()->load();
+    }
+
+    // The process's store, read from this test's configuration folder.
+    orv::app::ShortcutStore* store()
+    {
+        auto* kept = orv::app::ShortcutStore::instance();
+        if (!m_storeUsed)
+            kept->load();
+        m_storeUsed = true;
+        return kept;
     }
 
     QString config() const { return m_data.path() + QStringLiteral("/config"); }
@@ -170,6 +208,7 @@ protected:
 
     QTemporaryDir m_data;
     QString m_savedRoot;
+    bool m_storeUsed = false;
 };
 
 TEST_F(ToolBarQuickMenuTest, TheToolBarsArrangementIsKeptInItsFileAndTheNextBarShowsIt)
@@ -345,6 +384,91 @@ TEST_F(ToolBarQuickMenuTest, ADamagedFileIsSetAsideForTheDefaultsAndTheOtherFile
         for (const QString& m : log.messages())
             EXPECT_TRUE(m.contains(QLatin1String("[ConfigFile]"))) << m.toStdString();
     }
+}
+
+// Each tip that names a key names the one the store holds now, none when
+// the action has none, and follows a change made while the bars show.
+TEST_F(ToolBarQuickMenuTest, TheTipsNameTheKeysTheStoreHoldsNowAndFollowAChange)
+{
+    orv::test::WarningLog log;
+    orv::app::ShortcutStore* keys = store();
+    QQuickItem* screen = addQmlItem(kTipsScreen);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(showAndWaitForFrame());
+    auto* bar = screen->property("bar").value<QObject*>();
+    auto* menu = screen->property("menu").value<QObject*>();
+
+    const auto tipOf = [&](const QString& button) {
+        QQuickItem* item = findItem(window()->contentItem(), button);
+        return item ? item->property("toolTip").toString() : QStringLiteral("<no %1>").arg(button);
+    };
+    const auto menuLabelOf = [&](const QString& key) {
+        return orv::test::callQml(menu, "entryOf", {key}).toMap().value(QStringLiteral("label")).toString();
+    };
+    const auto editorLabelOf = [&](const QString& tool) {
+        for (const QVariant& row : orv::test::callQml(bar, "editorRows").toList())
+            if (row.toMap().value(QStringLiteral("key")) == tool)
+                return row.toMap().value(QStringLiteral("label")).toString();
+        return QStringLiteral("<no row %1>").arg(tool);
+    };
+    const auto allSay = [&](const QList<std::pair<QString, QString>>& wanted) {
+        for (const auto& [button, text] : wanted)
+            if (tipOf(button) != text)
+                return false;
+        return true;
+    };
+    const auto said = [&](const QList<std::pair<QString, QString>>& wanted) {
+        QStringList out;
+        for (const auto& [button, text] : wanted)
+            out << button + QStringLiteral(": \"") + tipOf(button) + QStringLiteral("\" wanted \"") + text + '"';
+        return out.join('\n').toStdString();
+    };
+
+    const QList<std::pair<QString, QString>> defaults{
+        {"tool_brush", "Brush (B)"},
+        {"tool_eraser", "Eraser (E)"},
+        {"tool_smudge", "Smudge"},
+        {"tool_eyedropper", "Colour picker (I)"},
+        {"undoButton", "Undo (Ctrl+Z)"},
+        {"redoButton", "Redo (Ctrl+Y, Ctrl+Shift+Z)"},
+        {"saveButton", "Save (Ctrl+S)"},
+        {"resetViewButton", "Reset view (0)"},
+        {"hidePanelsButton", "Hide panels (Tab)"},
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allSay(defaults); }, kWaitMs)) << said(defaults);
+    EXPECT_EQ(menuLabelOf(QStringLiteral("tool:brush")), QStringLiteral("Brush (B)"));
+    EXPECT_EQ(editorLabelOf(QStringLiteral("brush")), QStringLiteral("Brush (B)"));
+
+    // Changed in the store as the settings page changes them.
+    ASSERT_TRUE(keys->setActionKey(QStringLiteral("brush"), QStringLiteral("N")).value("ok").toBool());
+    ASSERT_TRUE(keys->clearAction(QStringLiteral("eraser")).value("ok").toBool());
+    ASSERT_TRUE(keys->setActionKey(QStringLiteral("smudge"), QStringLiteral("Ctrl+Shift+K")).value("ok").toBool());
+    ASSERT_TRUE(keys->setActionKey(QStringLiteral("redo"), QStringLiteral("Ctrl+Alt+R")).value("ok").toBool());
+    ASSERT_TRUE(keys->clearAction(QStringLiteral("undo")).value("ok").toBool());
+    ASSERT_TRUE(keys->setActionKey(QStringLiteral("save"), QStringLiteral("F5")).value("ok").toBool());
+    ASSERT_TRUE(keys->setActionKey(QStringLiteral("resetView"), QStringLiteral("Ctrl+0")).value("ok").toBool());
+    ASSERT_TRUE(keys->clearAction(QStringLiteral("togglePanels")).value("ok").toBool());
+    const QList<std::pair<QString, QString>> changed{
+        {"tool_brush", "Brush (N)"},
+        {"tool_eraser", "Eraser"},
+        {"tool_smudge", "Smudge (Ctrl+Shift+K)"},
+        {"tool_eyedropper", "Colour picker (I)"},
+        {"undoButton", "Undo"},
+        {"redoButton", "Redo (Ctrl+Alt+R)"},
+        {"saveButton", "Save (F5)"},
+        {"resetViewButton", "Reset view (Ctrl+0)"},
+        {"hidePanelsButton", "Hide panels"},
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allSay(changed); }, kWaitMs)) << said(changed);
+    EXPECT_EQ(menuLabelOf(QStringLiteral("tool:brush")), QStringLiteral("Brush (N)"));
+    EXPECT_EQ(menuLabelOf(QStringLiteral("tool:eraser")), QStringLiteral("Eraser"));
+    EXPECT_EQ(editorLabelOf(QStringLiteral("brush")), QStringLiteral("Brush (N)"));
+    EXPECT_EQ(editorLabelOf(QStringLiteral("smudge")), QStringLiteral("Smudge (Ctrl+Shift+K)"));
+
+    // Back to the defaults, back to their names.
+    ASSERT_TRUE(keys->resetActions().value("ok").toBool());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return allSay(defaults); }, kWaitMs)) << said(defaults);
+    EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join('\n').toStdString();
 }
 
 } // namespace

@@ -67,6 +67,10 @@ inline QPoint panelsKey(int keptSets) { return {595, 427 + 40 * keptSets}; }
 // row's menu opens where it was clicked, "Set shortcut…" its second entry.
 inline QRect brushRow(const QRect& window, int index) { return {draw::panelLeft(window) + 8, 200 + 52 * index, 272, 48}; }
 inline QPoint menuAt(const QRect& window, int index) { return brushRow(window, index).topLeft() + QPoint(30, 24); }
+// The top bar's button that hides the panels and its tip under it, which
+// names the panels' key.
+inline QPoint panelsButton(const QRect& window) { return {window.width() - 67, 54}; }
+inline QRect panelsTip(const QRect& window) { return {window.width() - 320, 76, 320, 48}; }
 // The panel column, which the panels' key hides.
 inline QRect panels(const QRect& window) { return {draw::panelLeft(window), 100, 288, 300}; }
 } // namespace shortcuts
@@ -373,7 +377,8 @@ TEST_F(EndToEndDrawingSettings, ChangedPreferencesAreKeptAcrossARestartAndInForc
 
 // The keyboard shortcuts in the real program: on the Settings window's
 // Shortcuts page the panels' key becomes P and the keys are saved as a set;
-// a brush row's menu gives the second brush the key 7. Each file is written;
+// the open drawing window's tip of the panels' button names P at once; a
+// brush row's menu gives the second brush the key 7. Each file is written;
 // after a restart P hides the panels, Tab no longer does, 7 makes the second
 // brush current, and the set, used after a reset to the defaults, brings P
 // back.
@@ -390,6 +395,18 @@ TEST_F(EndToEndDrawingSettings, ChangedShortcutsASetAndABrushKeyAreKeptAcrossARe
     const auto current = [&](int row) { return countIf(grabIn(*drawWin, shortcuts::brushRow(w, row)), account::isAccent) > 30; };
     ASSERT_TRUE(waitFor(QStringLiteral("k02-canvas"), [&] { return current(0) || current(1); }));
     shot(QStringLiteral("k02-canvas"), *drawWin);
+
+    // The panels' button's tip, shown once the pointer rests on it.
+    const QImage noTip = grabIn(*drawWin, shortcuts::panelsTip(w));
+    const auto panelsTipShown = [&](const QString& step) {
+        moveTo(*drawWin, shortcuts::panelsButton(w));
+        return waitFor(step, [&] { return differingPixels(grabIn(*drawWin, shortcuts::panelsTip(w)), noTip, 16) > 150; })
+            && waitStill(*drawWin, step);
+    };
+    ASSERT_TRUE(panelsTipShown(QStringLiteral("k02-panels-tip")));
+    const QImage tabTip = grabIn(*drawWin, shortcuts::panelsTip(w));
+    shot(QStringLiteral("k02-panels-tip"), *drawWin);
+    moveTo(*drawWin, draw::restingPoint);
 
     // The Shortcuts page, from the drawing window's settings button.
     std::optional<ProgramWindow> settings;
@@ -425,6 +442,15 @@ TEST_F(EndToEndDrawingSettings, ChangedShortcutsASetAndABrushKeyAreKeptAcrossARe
     shot(QStringLiteral("k05-set"), *settings);
     click(*settings, home::closeButton(settings->rect));
     ASSERT_TRUE(waitFor(QStringLiteral("k05-set"), [&] { return !settingsWindow().has_value(); }));
+
+    // The open drawing window's tip names the new key at once.
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("k05-panels-tip"),
+                        [&] { return differingPixels(grabIn(*drawWin, shortcuts::panelsTip(w)), noTip, 16) < 20; }));
+    ASSERT_TRUE(panelsTipShown(QStringLiteral("k05-panels-tip")));
+    shot(QStringLiteral("k05-panels-tip"), *drawWin);
+    EXPECT_GT(differingPixels(grabIn(*drawWin, shortcuts::panelsTip(w)), tabTip, 16), 60);
+    moveTo(*drawWin, draw::restingPoint);
 
     // The second brush's key, from its row's menu: 7.
     const int target = current(0) ? 1 : 0;
