@@ -2595,7 +2595,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>This export is not available yet.</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location line="+54"/>
         <source>The brush “%1” of this key is no longer in the library.</source>
         <translation>The brush “%1” of this key is no longer in the library.</translation>
     </message>
@@ -9802,7 +9802,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>The target file could not be made! %1</translation>
     </message>
     <message>
-        <location filename="../qml/draw/Draw.qml" line="-1106"/>
+        <location filename="../qml/draw/Draw.qml" line="-1103"/>
         <source>无法识别拖入的图片地址</source>
         <translation>The dropped picture&apos;s address cannot be recognised</translation>
     </message>

@@ -2594,7 +2594,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>此导出方式暂不可用。</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location line="+54"/>
         <source>The brush “%1” of this key is no longer in the library.</source>
         <translation>此按键对应的笔刷“%1”已不在笔刷库中。</translation>
     </message>
@@ -9794,7 +9794,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>PSD文件太大，读取失败！</translation>
     </message>
     <message>
-        <location filename="../qml/draw/Draw.qml" line="-1106"/>
+        <location filename="../qml/draw/Draw.qml" line="-1103"/>
         <source>无法识别拖入的图片地址</source>
         <translation>无法识别拖入的图片地址</translation>
     </message>
