@@ -5553,11 +5553,14 @@ TEST_F(DrawScreenTest, TwoFingersTappedUndoAndThreeRedo)
     ASSERT_TRUE(waitForProperty("canUndo", true));
     auto* canvas = find<orv::app::OrvPaintView>("paintView");
     ASSERT_NE(canvas, nullptr);
-    const QPointF middle = canvas->mapToScene(QPointF(canvas->width() / 2, canvas->height() / 2));
+    // Below the stroke's row: after the fingers lift, the brush cursor can
+    // show where the first one was, as large as an earlier test left the
+    // brush.
+    const QPointF middle = canvas->mapToScene(QPointF(canvas->width() / 2 - 60, canvas->height() / 2 + 120));
     EXPECT_TRUE(draw_taps_test::tapUntil(m_draw, {middle, middle + QPointF(60, 0)},
                                          [&] { return changedAlongStroke(before, grabDraw()) == 0; }));
     ASSERT_TRUE(waitForProperty("canRedo", true));
-    EXPECT_TRUE(draw_taps_test::tapUntil(m_draw, {middle, middle + QPointF(60, 0), middle + QPointF(0, 60)},
+    EXPECT_TRUE(draw_taps_test::tapUntil(m_draw, {middle, middle + QPointF(60, 0), middle + QPointF(120, 0)},
                                          [&] { return changedAlongStroke(before, grabDraw()) > 100; }));
 }
 
