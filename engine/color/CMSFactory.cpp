@@ -44,8 +44,10 @@ int workerCount(qsizetype pixels)
 
 // 8-bit RGBA pixels through first into a buffer of midBytes per pixel and
 // through second back over a copy of the input, so the input's alpha stays.
-// Each worker has a pair of its own, made here on the calling thread.
-QByteArray roundTrip(const std::function<TransformPair()>& make, int midBytes, const QByteArray& pixels)
+// Each worker has a pair of its own, made here on the calling thread. When
+// stop answers true between two slices the work ends with nothing.
+QByteArray roundTrip(const std::function<TransformPair()>& make, int midBytes, const QByteArray& pixels,
+                     const std::function<bool()>& stop = {})
 {
     const qsizetype count = pixels.size() / 4;
     std::vector<TransformPair> pairs;
@@ -60,9 +62,14 @@ QByteArray roundTrip(const std::function<TransformPair()>& make, int midBytes, c
     char* target = out.data();
     const char* source = pixels.constData();
     std::atomic<qsizetype> next{0};
+    std::atomic<bool> stopped{false};
     const auto work = [&](const TransformPair& pair) {
         std::vector<uchar> between(size_t(kSlicePixels) * size_t(midBytes));
         for (;;) {
+            if (stop && (stopped.load() || stop())) {
+                stopped.store(true);
+                return;
+            }
             const qsizetype start = next.fetch_add(kSlicePixels);
             if (start >= count)
                 return;
@@ -83,6 +90,8 @@ QByteArray roundTrip(const std::function<TransformPair()>& make, int midBytes, c
     work(pairs[0]);
     for (std::thread& t : threads)
         t.join();
+    if (stopped.load())
+        return {};
     return out;
 }
 
@@ -190,7 +199,7 @@ QByteArray CMSFactory::roundTripCmyk(cmsHPROFILE cmyk, cmsHPROFILE rgb, const QB
 }
 
 QByteArray CMSFactory::roundTripFloat(bool cmyk, cmsHPROFILE mid, cmsHPROFILE dst, cmsHPROFILE src,
-                                      const QByteArray& pixels)
+                                      const QByteArray& pixels, const std::function<bool()>& stop)
 {
     if (!mid || !dst || !src)
         return {};
@@ -202,7 +211,7 @@ QByteArray CMSFactory::roundTripFloat(bool cmyk, cmsHPROFILE mid, cmsHPROFILE ds
                 Transform(cmsCreateTransform(mid, midFormat, dst, TYPE_RGBA_8, INTENT_PERCEPTUAL,
                                              cmsFLAGS_CLUT_POST_LINEARIZATION))};
         },
-        4 * int(sizeof(float)), pixels);
+        4 * int(sizeof(float)), pixels, stop);
 }
 
 std::shared_ptr<QImage> CMSFactory::loadLutImage(const QString& path)

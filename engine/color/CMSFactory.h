@@ -13,6 +13,7 @@
 
 #include <lcms2.h>
 
+#include <functional>
 #include <memory>
 
 class CMSFactory {
@@ -43,9 +44,10 @@ public:
     // 8-bit RGBA pixels through 8-bit CMYK and back (perceptual); alpha kept.
     static QByteArray roundTripCmyk(cmsHPROFILE cmyk, cmsHPROFILE rgb, const QByteArray& pixels);
     // 8-bit RGBA pixels of src through the intermediate profile in float
-    // (CMYK or RGBA) to dst; alpha kept.
+    // (CMYK or RGBA) to dst; alpha kept. Empty when stop answered true before
+    // the last pixel.
     static QByteArray roundTripFloat(bool cmyk, cmsHPROFILE mid, cmsHPROFILE dst, cmsHPROFILE src,
-                                     const QByteArray& pixels);
+                                     const QByteArray& pixels, const std::function<bool()>& stop = {});
 
     // A 4096 x 4096 lookup image from its raw file; null for any other size.
     static std::shared_ptr<QImage> loadLutImage(const QString& path);

@@ -21,6 +21,11 @@ std::wstring GetThreadDescription();
 // The name the operating system shows for the calling thread (debuggers, top).
 std::string systemThreadName();
 
+// Runs the calling thread only on processor time that threads of normal
+// priority leave over: for work done ahead in case it is wanted, which must
+// not slow what the painter is doing. Threads it starts inherit it.
+void lowerThreadPriority();
+
 // Widens a narrow name byte by byte, as the worker threads name themselves.
 std::wstring widenBytes(const std::string& name);
 

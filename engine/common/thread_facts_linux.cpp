@@ -1,6 +1,7 @@
 #include "thread_facts.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -44,6 +45,12 @@ std::string systemThreadName()
     if (pthread_getname_np(pthread_self(), name, sizeof name) != 0)
         return {};
     return name;
+}
+
+void lowerThreadPriority()
+{
+    // On Linux a nice value belongs to the thread, not the process.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
 }
 
 std::wstring widenBytes(const std::string& name)

@@ -8,6 +8,7 @@
 #include "color/CMSFactory.h"
 #include "color/ColorLog.h"
 #include "common/FileHelper.h"
+#include "common/thread_facts.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -119,12 +120,13 @@ std::shared_ptr<QImage> ColorSpaceManager::buildGamutLut(const std::shared_ptr<C
 std::shared_ptr<QImage> ColorSpaceManager::buildSurfaceLut(const std::shared_ptr<CMSProfile>& cmykIcc,
                                                            const std::shared_ptr<CMSProfile>& surfaceIcc,
                                                            const std::shared_ptr<CMSProfile>& proofRgbIcc, int power,
-                                                           const QString& path)
+                                                           const QString& path, const std::function<bool()>& stop)
 {
     QByteArray bytes = ColorLut::identityBytes(power);
     if (bytes.isEmpty())
         return nullptr;
-    bytes = CMSFactory::roundTripFloat(true, handleOf(cmykIcc), handleOf(surfaceIcc), handleOf(proofRgbIcc), bytes);
+    bytes = CMSFactory::roundTripFloat(true, handleOf(cmykIcc), handleOf(surfaceIcc), handleOf(proofRgbIcc), bytes,
+                                       stop);
     if (bytes.isEmpty())
         return nullptr;
     return writeLut(bytes, ColorLut::sideForPower(power), path);
@@ -167,7 +169,7 @@ std::shared_ptr<QImage> ColorSpaceManager::gamutLutFor(const std::shared_ptr<CMS
 }
 
 std::shared_ptr<QImage> ColorSpaceManager::surfaceLutFor(const std::shared_ptr<CMSProfile>& cmykIcc,
-                                                         const QString& basePath)
+                                                         const QString& basePath, bool spare)
 {
     std::shared_ptr<CMSProfile> proofRgbIcc;
     std::shared_ptr<CMSProfile> surfaceIcc;
@@ -194,11 +196,30 @@ std::shared_ptr<QImage> ColorSpaceManager::surfaceLutFor(const std::shared_ptr<C
         return nullptr;
     }
     // A first build takes seconds; the manager's lock stays free meanwhile,
-    // so frames and swatches that read the manager do not wait for it.
+    // so frames and swatches that read the manager do not wait for it. A
+    // caller that needs the image says so before it waits: a spare build
+    // in the way stops, and this caller builds at its own priority.
+    if (!spare)
+        m_surfaceLutWanted.fetch_add(1);
     std::lock_guard<std::mutex> building(m_surfaceLutBuildMutex);
-    return loadOrBuildLut(path, [&] {
-        return buildSurfaceLut(cmykIcc, surfaceIcc, proofRgbIcc, ColorLut::kPower, path);
+    if (!spare)
+        m_surfaceLutWanted.fetch_sub(1);
+    std::atomic<bool> gaveWay{false};
+    std::function<bool()> stop;
+    if (spare) {
+        stop = [this, &gaveWay] {
+            if (m_surfaceLutWanted.load() > 0 || m_ending.load())
+                gaveWay.store(true);
+            return gaveWay.load();
+        };
+    }
+    std::shared_ptr<QImage> image = loadOrBuildLut(path, [&] {
+        return buildSurfaceLut(cmykIcc, surfaceIcc, proofRgbIcc, ColorLut::kPower, path, stop);
     });
+    if (gaveWay.load())
+        qCInfo(lcOrvColor).noquote() << QStringLiteral("[ColorSurface] spare surface image build gave way path=%1")
+                                            .arg(path);
+    return image;
 }
 
 void ColorSpaceManager::reapFinishedThreads()
@@ -214,17 +235,17 @@ void ColorSpaceManager::reapFinishedThreads()
     }
 }
 
-void ColorSpaceManager::prepareCmykSurface(const QString& name)
+void ColorSpaceManager::prepareCmykSurface(const QString& name, bool spare)
 {
     QElapsedTimer timer;
     timer.start();
     const std::shared_ptr<CMSProfile> cmykIcc = loadIccProfile(QStringLiteral("cms/cmyk/") + name, true);
     const QString base = cacheFolder(1) + QLatin1Char('/') + name;
-    surfaceLutFor(cmykIcc, base);
+    surfaceLutFor(cmykIcc, base, spare);
     qCInfo(lcOrvColor).noquote() << QStringLiteral("initCmykColorSpace elapsed=%1").arg(timer.elapsed());
 }
 
-void ColorSpaceManager::initCmykColorSpace(bool wait)
+void ColorSpaceManager::initCmykColorSpace(bool wait, bool spare)
 {
     const QString name = QString::fromLatin1(kCmykName);
     {
@@ -241,13 +262,16 @@ void ColorSpaceManager::initCmykColorSpace(bool wait)
     // The thread takes the lock itself; the caller must not hold it while
     // it waits.
     if (wait) {
-        std::thread([this, name] { prepareCmykSurface(name); }).join();
+        std::thread([this, name] { prepareCmykSurface(name, false); }).join();
         return;
     }
     reapFinishedThreads();
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([this, name, done] {
-        prepareCmykSurface(name);
+    std::thread thread([this, name, done, spare] {
+        // The build's workers are started from here and inherit it.
+        if (spare)
+            orv::platform::lowerThreadPriority();
+        prepareCmykSurface(name, spare);
         done->store(true);
     });
     std::lock_guard<std::mutex> lock(m_threadsMutex);

@@ -23,7 +23,7 @@ const bool g_servicesInstalled = [] {
     services.updateSurfaceProfile = [](const QString& path, bool wideGamut) {
         return ColorSpaceManager::getInstance()->updateSurfaceProfile(path, wideGamut);
     };
-    services.rebuildColorTransforms = [](int) { ColorSpaceManager::getInstance()->initCmykColorSpace(false); };
+    services.rebuildColorTransforms = [](int) { ColorSpaceManager::getInstance()->initCmykColorSpace(false, true); };
     return true;
 }();
 
@@ -53,6 +53,7 @@ ColorSpaceManager::ColorSpaceManager()
 
 ColorSpaceManager::~ColorSpaceManager()
 {
+    m_ending.store(true);
     std::list<Preparation> running;
     {
         std::lock_guard<std::mutex> lock(m_threadsMutex);

@@ -96,13 +96,19 @@ public:
     std::shared_ptr<QImage> buildSurfaceLut(const std::shared_ptr<CMSProfile>& cmykIcc,
                                             const std::shared_ptr<CMSProfile>& surfaceIcc,
                                             const std::shared_ptr<CMSProfile>& proofRgbIcc, int power,
-                                            const QString& path);
+                                            const QString& path, const std::function<bool()>& stop = {});
     std::shared_ptr<QImage> gamutLutFor(const std::shared_ptr<CMSProfile>& cmykIcc,
                                         const std::shared_ptr<CMSProfile>& rgbIcc, const QString& path);
-    std::shared_ptr<QImage> surfaceLutFor(const std::shared_ptr<CMSProfile>& cmykIcc, const QString& basePath);
+    // spare: a build made ahead of need, which stops with nothing when a
+    // caller that needs the image now comes, or when the manager ends.
+    std::shared_ptr<QImage> surfaceLutFor(const std::shared_ptr<CMSProfile>& cmykIcc, const QString& basePath,
+                                          bool spare = false);
     // Prepares the surface image of the built-in CMYK profile on a new
-    // thread; with wait, returns when that thread has ended.
-    void initCmykColorSpace(bool wait);
+    // thread; with wait, returns when that thread has ended. A spare
+    // preparation (without wait) runs at the lowest priority and gives way
+    // as surfaceLutFor's spare build does: opening a draft prepares the
+    // image so, in case a CMYK canvas comes, without slowing the painting.
+    void initCmykColorSpace(bool wait, bool spare = false);
     // A description made fit to be part of a cache file name: no separators,
     // no control or reserved characters, bounded length.
     static QString fileNamePart(const QString& description);
@@ -150,7 +156,7 @@ private:
     // CMYK lookup images.
     std::shared_ptr<QImage> loadOrBuildLut(const QString& path, const std::function<std::shared_ptr<QImage>()>& build);
     std::shared_ptr<QImage> writeLut(const QByteArray& bytes, int side, const QString& path);
-    void prepareCmykSurface(const QString& name);
+    void prepareCmykSurface(const QString& name, bool spare);
     void reapFinishedThreads();
 
     const QString m_srgbProfilePath;
@@ -200,4 +206,8 @@ private:
     std::list<Preparation> m_preparations;
     // One surface lookup build at a time, outside m_mutex.
     std::mutex m_surfaceLutBuildMutex;
+    // Callers waiting for a surface image they need now, and the manager's
+    // end: a spare build stops for either.
+    std::atomic<int> m_surfaceLutWanted{0};
+    std::atomic<bool> m_ending{false};
 };

@@ -16,6 +16,9 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <thread>
+
+#include <sched.h>
 
 using namespace colortest;
 
@@ -48,6 +51,52 @@ std::vector<uint> packed(const QByteArray& pixels)
     for (int i = 0; i + 3 < pixels.size(); i += 4)
         out.push_back(pack(uchar(pixels[i]), uchar(pixels[i + 1]), uchar(pixels[i + 2]), uchar(pixels[i + 3])));
     return out;
+}
+
+// Threads of this process at the lowest priority (nice 19).
+int threadsAtTheLowestPriority()
+{
+    int n = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // The fields after the name: state is the first, nice the seventeenth.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        n += fields.size() > 16 && fields[16].trimmed() == "19";
+    }
+    return n;
+}
+
+// Keeps the calling thread on one processor for the scope, and the threads
+// it starts there for good: a spare build started so takes many seconds, and
+// whatever comes while it runs comes before its end.
+class OnOneProcessor {
+public:
+    OnOneProcessor()
+    {
+        sched_getaffinity(0, sizeof m_before, &m_before);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OnOneProcessor() { sched_setaffinity(0, sizeof m_before, &m_before); }
+
+private:
+    cpu_set_t m_before;
+};
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 QStringList filesUnder(const QString& folder)
@@ -313,4 +362,69 @@ TEST_F(ColorCmykTest, TheManagerAnswersFramesWhileTheSurfaceImageIsBuilt)
     manager.reset();
     engineServices().keyValueStore = [this] { return &store; };
     EXPECT_EQ(filesUnder(cmykFolder()).size(), 1);
+}
+
+// A slice loop told to stop gives nothing; one never told gives Little CMS's
+// bytes as a call without a stop does.
+TEST(ColorCmykRoundTrip, AStopEndsTheRoundTripWithNothing)
+{
+    auto cmyk = openProfile(cmykIcc()), p3 = openProfile(p3Icc()), srgb = openProfile(srgbIcc());
+    const QByteArray identity = ColorLut::identityBytes(4);
+    const QByteArray whole = CMSFactory::roundTripFloat(true, cmyk.get(), srgb.get(), p3.get(), identity);
+    ASSERT_EQ(whole.size(), identity.size());
+    EXPECT_EQ(CMSFactory::roundTripFloat(true, cmyk.get(), srgb.get(), p3.get(), identity, [] { return false; }),
+              whole);
+    EXPECT_TRUE(CMSFactory::roundTripFloat(true, cmyk.get(), srgb.get(), p3.get(), identity, [] { return true; })
+                    .isEmpty());
+}
+
+// Opening a draft prepares the CMYK surface image ahead of need: at the
+// lowest priority, so it never takes time from the painting, and a CMYK
+// canvas that needs the image while it runs does not wait behind it: the
+// spare build stops and the canvas's own build makes the image, proven and
+// as Little CMS converts.
+TEST_F(ColorCmykTest, ASpareSurfaceImageBuildRunsLastAndGivesWayToACanvasThatNeedsIt)
+{
+    LogLines log;
+    {
+        OnOneProcessor pinned;
+        const int before = threadsAtTheLowestPriority();
+        manager->initCmykColorSpace(false, true);
+        ASSERT_TRUE(waitUntil([&] { return threadsAtTheLowestPriority() > before; }, std::chrono::seconds(60)))
+            << "no thread of the preparation runs at the lowest priority";
+    }
+
+    manager->setColorSpace(kCmyk);
+    ASSERT_TRUE(manager->isCurrentCmyk());
+    const QByteArray chart = testChart();
+    auto shown = std::async(std::launch::async, [&] { return manager->toSurfacePixels(chart); });
+    ASSERT_EQ(shown.wait_for(std::chrono::minutes(5)), std::future_status::ready) << "the canvas never got its image";
+    auto cmyk = openProfile(cmykIcc()), p3 = openProfile(p3Icc()), srgb = openProfile(srgbIcc());
+    EXPECT_EQ(packed(shown.get()), packed(CMSFactory::roundTripFloat(true, cmyk.get(), srgb.get(), p3.get(), chart)));
+    ASSERT_TRUE(waitUntil([] { return LogLines::contains(QStringLiteral("initCmykColorSpace elapsed=")); },
+                          std::chrono::seconds(60)));
+    EXPECT_TRUE(LogLines::contains(QStringLiteral("spare surface image build gave way"))) << LogLines::text();
+    const QStringList files = filesUnder(cmykFolder());
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        EXPECT_EQ(QFileInfo(file).size(), ColorLut::kBytes) << file.toStdString();
+        EXPECT_EQ(store.getKeyValue(file + QStringLiteral("_md5")), FileHelper::fileMd5(file)) << file.toStdString();
+    }
+}
+
+// The program's end does not wait for a spare build: it stops, and leaves
+// no file behind.
+TEST_F(ColorCmykTest, TheManagersEndStopsASpareBuild)
+{
+    {
+        OnOneProcessor pinned;
+        const int before = threadsAtTheLowestPriority();
+        manager->initCmykColorSpace(false, true);
+        ASSERT_TRUE(waitUntil([&] { return threadsAtTheLowestPriority() > before; }, std::chrono::seconds(60)));
+    }
+    auto ended = std::async(std::launch::async, [&] { manager.reset(); });
+    EXPECT_EQ(ended.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the end waited for the build";
+    ended.wait();
+    const QStringList left = filesUnder(cmykFolder());
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
 }
