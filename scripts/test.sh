@@ -10,14 +10,13 @@ cmake --build "$BUILD" -j "$JOBS"
 cd "$BUILD"
 # Most tests wait on loopback servers, child programs and their displays
 # more than they compute: one test a core leaves about half the processor
-# idle, and two still leave gaps (on two cores, three a core ran the suite
-# about a tenth faster than two), so three run on each.
+# idle, so two run on each.
 # A walk holds a program, its display and the test, up to about a GiB
 # together: more of them than the memory takes would send a start to the
 # out-of-memory killer.
 MEM_GIB=$(awk '/^MemAvailable:/ { print int($2 / 1048576) }' /proc/meminfo)
 MEM_JOBS=$(( MEM_GIB > 2 ? MEM_GIB : 2 ))
-TEST_JOBS=$(( JOBS * 3 < MEM_JOBS ? JOBS * 3 : MEM_JOBS ))
+TEST_JOBS=$(( JOBS * 2 < MEM_JOBS ? JOBS * 2 : MEM_JOBS ))
 TEST_JOBS=${ORV_TEST_JOBS:-$TEST_JOBS}
 # A test that fails once is run once more before the run fails: a few of the
 # newest walks still depend on timing under a full machine, and their second
