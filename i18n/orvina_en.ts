@@ -4350,7 +4350,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>The canvas could not be created. Check that the data folder has free space.</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+79"/>
         <source>These files could not be read as pictures: %1</source>
         <translation>These files could not be read as pictures: %1</translation>
     </message>
@@ -5798,7 +5798,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Some cloud changes could not be finished and were set aside. You can retry or discard them</translation>
     </message>
     <message>
-        <location filename="../qml/js/Shown.js" line="+54"/>
+        <location filename="../qml/js/Shown.js" line="+55"/>
         <location filename="../src/cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.cpp" line="+55"/>
         <source>新建文件夹%1</source>
         <translation>New folder %1</translation>
@@ -5810,10 +5810,16 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Delete cloud drafts %1</translation>
     </message>
     <message>
-        <location line="-2"/>
+        <location line="-3"/>
         <location filename="../src/cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.cpp" line="+2"/>
         <source>删除云端文件夹%1</source>
         <translation>Delete cloud folders %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../src/component/NetworkDownload.cpp" line="+100"/>
+        <source>Download larger than the limit of %1 bytes</source>
+        <translation>Download larger than the limit of %1 bytes</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -6277,7 +6283,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Selection Stroke</translation>
     </message>
     <message>
-        <location line="-122"/>
+        <location line="-123"/>
         <location filename="../src/cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.cpp" line="+6"/>
         <source>文件夹「%1」改名为「%2」</source>
         <translation>Rename folder “%1” to “%2”</translation>
@@ -6784,7 +6790,7 @@ Please update the graphics driver and start the program again</translation>
         <translation>Luminosity</translation>
     </message>
     <message>
-        <location filename="../qml/js/Shown.js" line="+4"/>
+        <location filename="../qml/js/Shown.js" line="+5"/>
         <location filename="../src/manager/CloudDeskItem.cpp" line="-38"/>
         <location line="+17"/>
         <source>文件不存在 %1</source>
@@ -6858,7 +6864,7 @@ Please update the graphics driver and start the program again</translation>
         <translation>OpenGL is not working properly. Please restart Orvina and try again!</translation>
     </message>
     <message>
-        <location filename="../qml/js/Shown.js" line="-36"/>
+        <location filename="../qml/js/Shown.js" line="-37"/>
         <location filename="../src/manager/DraftEngineManager.cpp" line="+1"/>
         <location filename="../engine/OrvEngineViews.cpp" line="+2"/>
         <source>您当前的显卡驱动程序版本(%1.%2)过低，不支持创建画布。
@@ -6920,7 +6926,7 @@ Please update the graphics driver and try again!</translation>
         <translation>Ink wash</translation>
     </message>
     <message>
-        <location filename="../qml/js/Shown.js" line="+70"/>
+        <location filename="../qml/js/Shown.js" line="+71"/>
         <location filename="../engine/BackgroundPaper.cpp" line="+1"/>
         <source>油画</source>
         <translation>Oil painting</translation>
@@ -6931,7 +6937,7 @@ Please update the graphics driver and try again!</translation>
         <translation>Calligraphy</translation>
     </message>
     <message>
-        <location filename="../qml/js/Shown.js" line="-67"/>
+        <location filename="../qml/js/Shown.js" line="-68"/>
         <location filename="../engine/EnginePaths.cpp" line="+276"/>
         <source>您当前磁盘(%1)空间不足，还需要约%2 MB可用空间，请清理磁盘后再试！</source>
         <translation>The disk (%1) is short of space: about %2 MB more are needed. Please free some space and try again!</translation>
@@ -8180,14 +8186,14 @@ Please update the graphics driver and try again!</translation>
         <translation>Saving</translation>
     </message>
     <message>
-        <location filename="../qml/js/Shown.js" line="+31"/>
+        <location filename="../qml/js/Shown.js" line="+32"/>
         <location filename="../engine/EngineTextsTable.h" line="+1"/>
         <location filename="../engine/manager/BrushShareHelperAbr.cpp" line="+182"/>
         <source>成功导入%1个画笔</source>
         <translation>%1 brushes imported</translation>
     </message>
     <message>
-        <location line="-13"/>
+        <location line="-14"/>
         <location filename="../engine/EngineTextsTable.h" line="+1"/>
         <location filename="../engine/manager/BrushShareHelperAbr.cpp" line="+2"/>
         <source>成功导入%1个画笔，失败%2个画笔</source>
@@ -9390,7 +9396,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>Saving the draft as a copy!</translation>
     </message>
     <message>
-        <location filename="../qml/js/Shown.js" line="+33"/>
+        <location filename="../qml/js/Shown.js" line="+34"/>
         <location filename="../engine/paint/view/OrvPaintView_draft.cpp" line="+13"/>
         <source>保存失败
 %1</source>
@@ -9518,7 +9524,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>The text tool does not work on a layer group. Please choose a layer</translation>
     </message>
     <message>
-        <location filename="../qml/js/Shown.js" line="-17"/>
+        <location filename="../qml/js/Shown.js" line="-18"/>
         <location filename="../engine/psbrush/AbrLoad.cpp" line="+18"/>
         <source>ABR文件损坏或不支持：%1</source>
         <translation>The ABR file is damaged or not supported: %1</translation>
@@ -9777,7 +9783,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>The canvas&apos;s rendering failed; the canvas may not show correctly any more. Please save your work and restart the program; if this keeps happening, update the graphics driver or contact Orvina support.</translation>
     </message>
     <message>
-        <location filename="../qml/js/Shown.js" line="+34"/>
+        <location filename="../qml/js/Shown.js" line="+35"/>
         <location filename="../engine/paint/undo/OrvGLView_undoCopyDelete.cpp" line="-193"/>
         <source>%1失败！</source>
         <translation>%1 failed!</translation>
@@ -9789,7 +9795,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>%1 (%2%)</translation>
     </message>
     <message>
-        <location line="-12"/>
+        <location line="-13"/>
         <location filename="../engine/psd/ImageDataSection_write.cpp" line="+72"/>
         <location filename="../engine/psd/PsdHelper_write.cpp" line="+14"/>
         <source>写入目标文件失败！%1</source>
@@ -12251,7 +12257,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
 <context>
     <name>UpdateDownload</name>
     <message>
-        <location filename="../qml/update/UpdateDownload.qml" line="+41"/>
+        <location filename="../qml/update/UpdateDownload.qml" line="+42"/>
         <source>The update&apos;s download address is not valid.</source>
         <translation>The update&apos;s download address is not valid.</translation>
     </message>

@@ -4347,7 +4347,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>无法创建画布，请检查数据文件夹是否有可用空间。</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+79"/>
         <source>These files could not be read as pictures: %1</source>
         <translation>以下文件无法作为图片读取：%1</translation>
     </message>
@@ -5844,6 +5844,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <location filename="../src/cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.cpp" line="+5"/>
         <source>删除云端文件夹%1</source>
         <translation>删除云端文件夹%1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../src/component/NetworkDownload.cpp" line="+100"/>
+        <source>Download larger than the limit of %1 bytes</source>
+        <translation>下载超过了 %1 字节的上限</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -12241,7 +12247,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>UpdateDownload</name>
     <message>
-        <location filename="../qml/update/UpdateDownload.qml" line="+41"/>
+        <location filename="../qml/update/UpdateDownload.qml" line="+42"/>
         <source>The update&apos;s download address is not valid.</source>
         <translation>更新的下载地址无效。</translation>
     </message>

@@ -411,6 +411,9 @@ Item {
                 continue
             }
             clearSources()
+            // A picture is drawn in sRGB: a draft made from one keeps it,
+            // whatever the display the last new canvas took its space from.
+            params.setColorSpace("sRGB_IEC61966-2-1")
             params.setTitle(fileName(url).replace(/\.[^.]*$/, ""))
             if (suffix === "psd") {
                 params.setCreateFromPsd(path)

@@ -48,6 +48,7 @@ const patterns = [
     QT_TRANSLATE_NOOP("OrvTexts", "创建目标文件失败！%1"),
     QT_TRANSLATE_NOOP("OrvTexts", "源目录不存在: %1"),
     QT_TRANSLATE_NOOP("OrvTexts", "删除云端文件夹%1"),
+    QT_TRANSLATE_NOOP("OrvTexts", "Download larger than the limit of %1 bytes"),
     QT_TRANSLATE_NOOP("OrvTexts", "成功导入%1个画笔"),
     QT_TRANSLATE_NOOP("OrvTexts", "删除云端草稿%1"),
     QT_TRANSLATE_NOOP("OrvTexts", "文件不存在 %1"),

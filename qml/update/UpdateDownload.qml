@@ -1,6 +1,7 @@
 import QtQuick
 import orvina
 import "UpdateInfo.js" as UpdateInfo
+import "qrc:/js/Shown.js" as Shown
 
 // Downloads an installer with its signature into the download folder and
 // hands it to the update helper. A download cut short, by the user or the
@@ -84,7 +85,7 @@ QtObject {
             if (_cancelled)
                 phase = "cancelled"
             else
-                fail(qsTr("The download failed: %1").arg(message !== "" ? message : qsTr("HTTP status %1").arg(status)))
+                fail(qsTr("The download failed: %1").arg(message !== "" ? Shown.text(message) : qsTr("HTTP status %1").arg(status)))
         })
         reply.finish.connect(function() { reply.destroy() })
         Network.get(address).toDownload(path, resumable)

@@ -97,7 +97,7 @@ private:
     {
         a.target.resize(0);
         a.target.seek(0);
-        fail(a, QStringLiteral("Download larger than the limit of %1 bytes").arg(m_params->_maxBytes));
+        fail(a, QStringLiteral(QT_TRANSLATE_NOOP("OrvTexts", "Download larger than the limit of %1 bytes")).arg(m_params->_maxBytes));
     }
     bool overCap(qint64 bytes) const { return m_params->_maxBytes > 0 && bytes > m_params->_maxBytes; }
     bool saveRecord(Attempt& a, bool forced);
