@@ -2423,7 +2423,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Layers</translation>
     </message>
     <message>
-        <location line="+130"/>
+        <location line="+131"/>
         <source>Loading the brushes…</source>
         <translation>Loading the brushes…</translation>
     </message>
@@ -5099,9 +5099,14 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>LayerPanel</name>
     <message>
-        <location filename="../qml/draw/panels/LayerPanel.qml" line="+411"/>
+        <location filename="../qml/draw/panels/LayerPanel.qml" line="+418"/>
         <source>Loading the layers…</source>
         <translation>Loading the layers…</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>A sound is chosen on the timeline. Choose a frame to see its layers.</source>
+        <translation>A sound is chosen on the timeline. Choose a frame to see its layers.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -5129,12 +5134,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>Paper</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>New layer</source>
         <translation>New layer</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>New group</source>
         <translation>New group</translation>
     </message>
@@ -9808,7 +9813,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
         <translation>The target file could not be made! %1</translation>
     </message>
     <message>
-        <location filename="../qml/draw/Draw.qml" line="-1103"/>
+        <location filename="../qml/draw/Draw.qml" line="-1104"/>
         <source>无法识别拖入的图片地址</source>
         <translation>The dropped picture&apos;s address cannot be recognised</translation>
     </message>
@@ -11970,7 +11975,7 @@ The draft can be repaired from its painting record: the repair redraws only the 
 <context>
     <name>TimelinePanel</name>
     <message>
-        <location filename="../qml/draw/panels/TimelinePanel.qml" line="+242"/>
+        <location filename="../qml/draw/panels/TimelinePanel.qml" line="+243"/>
         <source>Some clips lie past the new end: they are kept, but not played or exported.</source>
         <translation>Some clips lie past the new end: they are kept, but not played or exported.</translation>
     </message>

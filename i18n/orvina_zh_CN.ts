@@ -2422,7 +2422,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>图层</translation>
     </message>
     <message>
-        <location line="+130"/>
+        <location line="+131"/>
         <source>Loading the brushes…</source>
         <translation>正在加载笔刷…</translation>
     </message>
@@ -5091,9 +5091,14 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>LayerPanel</name>
     <message>
-        <location filename="../qml/draw/panels/LayerPanel.qml" line="+411"/>
+        <location filename="../qml/draw/panels/LayerPanel.qml" line="+418"/>
         <source>Loading the layers…</source>
         <translation>正在加载图层…</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>A sound is chosen on the timeline. Choose a frame to see its layers.</source>
+        <translation>时间轴上选中的是声音。选择一帧即可查看它的图层。</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -5121,12 +5126,12 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>纸纹</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>New layer</source>
         <translation>新建图层</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>New group</source>
         <translation>新建图层组</translation>
     </message>
@@ -9800,7 +9805,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
         <translation>PSD文件太大，读取失败！</translation>
     </message>
     <message>
-        <location filename="../qml/draw/Draw.qml" line="-1103"/>
+        <location filename="../qml/draw/Draw.qml" line="-1104"/>
         <source>无法识别拖入的图片地址</source>
         <translation>无法识别拖入的图片地址</translation>
     </message>
@@ -11960,7 +11965,7 @@ when it starts again. This can take a while for many drafts. Save your open draf
 <context>
     <name>TimelinePanel</name>
     <message>
-        <location filename="../qml/draw/panels/TimelinePanel.qml" line="+242"/>
+        <location filename="../qml/draw/panels/TimelinePanel.qml" line="+243"/>
         <source>Some clips lie past the new end: they are kept, but not played or exported.</source>
         <translation>部分片段超出了新的结尾：它们会保留，但不会播放或导出。</translation>
     </message>

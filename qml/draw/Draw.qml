@@ -1136,6 +1136,7 @@ KitWindow {
                         height: layerSection.height - KitTheme.unit * 8
                         enabled: window.toolAllows.layers
                         opening: !window.draftOpen && !window.leaving
+                        soundChosen: timelineLoader.item ? timelineLoader.item.soundChosen : false
                     }
                 }
             }

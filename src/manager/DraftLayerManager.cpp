@@ -356,15 +356,18 @@ void DraftLayerManager::getRootLayerGroupAsync()
         return;
     QPointer<DraftLayerManager> self(this);
     view->getRootLayerGroup([self](IOrvLayerOrGroup* rootItem, IOrvLayerOrGroup* active) {
-        if (!self || !rootItem)
+        if (!self)
             return;
         onGui(self.data(), [self, rootItem, active] {
             if (!self)
                 return;
-            self->m_rootItem = self->getLayerOrGroupModel(rootItem);
+            // No root: the active position has nothing to draw into (a sound
+            // is chosen), so the previous frame's layers must not stay
+            // editable.
+            self->m_rootItem = rootItem ? self->getLayerOrGroupModel(rootItem) : nullptr;
             emit self->rootItemChanged();
-            if (active) {
-                self->m_activeItem = self->getLayerOrGroupModel(active);
+            if (active || !rootItem) {
+                self->m_activeItem = active ? self->getLayerOrGroupModel(active) : nullptr;
                 emit self->activeItemChanged();
             }
             emit self->updateLayerList();

@@ -38,6 +38,9 @@ Item {
     property int dropMode: -1
     // A draft is opening: an empty list means its layers are on their way.
     property bool opening: false
+    // The timeline's active clip is a sound: there are no layers to draw
+    // into until a frame is chosen again.
+    property bool soundChosen: false
 
     objectName: "layerPanel"
     implicitWidth: 280
@@ -109,7 +112,7 @@ Item {
     function rebuild() {
         var out = []
         var root = DraftLayerManager.rootItem
-        if (root && root.getIsValid())
+        if (!soundChosen && root && root.getIsValid())
             walk(root, 0, true, out)
         rows = out
         var a = DraftLayerManager.activeItem
@@ -224,6 +227,10 @@ Item {
         Qt.callLater(panel.requestRefresh)
     }
     onVisibleChanged: if (visible) requestRefresh()
+    onSoundChosenChanged: {
+        rebuild()
+        requestRefresh()
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -409,6 +416,7 @@ Item {
                 wrapMode: Text.Wrap
                 visible: list.count === 0
                 text: panel.opening ? qsTr("Loading the layers…")
+                    : panel.soundChosen ? qsTr("A sound is chosen on the timeline. Choose a frame to see its layers.")
                     : qsTr("No layers to show. Open a canvas to see its layers here.")
                 color: KitTheme.secondaryTextColor
                 font.pixelSize: KitTheme.fontPixelSize - 1
@@ -475,12 +483,14 @@ Item {
 
             LayerIconButton {
                 objectName: "layerAddButton"
+                enabled: !panel.soundChosen
                 iconName: "layer-add"
                 tip: qsTr("New layer")
                 onClicked: { DraftLayerManager.createLayer(); panel.requestRefresh() }
             }
             LayerIconButton {
                 objectName: "layerGroupButton"
+                enabled: !panel.soundChosen
                 iconName: "group"
                 tip: qsTr("New group")
                 onClicked: { DraftLayerManager.createGroup(); panel.requestRefresh() }

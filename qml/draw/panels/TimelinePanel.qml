@@ -32,6 +32,7 @@ Rectangle {
                                    : AnimTrackManager.playing ? playFrame : AnimTrackManager.activeFrameIndex
     // The clip under the active position; null on an empty position.
     property QtObject activeClip: null
+    readonly property bool soundChosen: activeClip !== null && activeClip.isAudio
     readonly property bool recording: AnimTrackManager.recording
     // While it records: since when, for how long so far, and where its clip
     // lands (the track and the frame of the head at the press).

@@ -3182,6 +3182,33 @@ protected:
         return QTest::qWaitFor([&] { return engineClips(id).size() == before + 1 && shownClips(0) == engineClips(id); },
                                kWaitMs);
     }
+    // A second of a tone made by ffmpeg, imported through the timeline's
+    // sound dialog as a person picks it.
+    void importTone()
+    {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                                                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                                QStringLiteral("sine=frequency=440:sample_rate=44100:duration=1"),
+                                                filePath(QStringLiteral("tone.wav"))});
+        ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+        ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+
+        ASSERT_TRUE(clickWhenEnabled("timelineImportSound"));
+        auto* dialog = find<QObject>("timelineSoundDialog");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+        auto* content = dialog->property("contentItem").value<QQuickItem*>();
+        dialog->setProperty("currentFolder", QUrl::fromLocalFile(filePath(QString())));
+        QQuickItem* entry = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            entry = findItem(content, QStringLiteral("fileDialogEntry_tone.wav"));
+            return entry && entry->isVisible() && entry->width() > 0;
+        }, kWaitMs));
+        click(entry);
+        click(findItem(content, QStringLiteral("fileDialogAccept")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs));
+    }
     // The item of a clip, a cell or a control; null while there is none.
     QQuickItem* item(const QString& name) const { return find(name.toLatin1().constData()); }
     QQuickItem* clipItem(int row, int start) const { return item(QStringLiteral("timelineClip_%1_%2").arg(row).arg(start)); }
@@ -3549,28 +3576,7 @@ TEST_F(AnimationScreenTest, AnImportedSoundShowsItsWaveformAndUndoRemovesIt)
     ASSERT_NE(openAnimDraft(), nullptr);
     const QString id = trackId(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == 1; }, kWaitMs));
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                                            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                            QStringLiteral("sine=frequency=440:sample_rate=44100:duration=1"),
-                                            filePath(QStringLiteral("tone.wav"))});
-    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
-    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
-
-    ASSERT_TRUE(clickWhenEnabled("timelineImportSound"));
-    auto* dialog = find<QObject>("timelineSoundDialog");
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
-    auto* content = dialog->property("contentItem").value<QQuickItem*>();
-    dialog->setProperty("currentFolder", QUrl::fromLocalFile(filePath(QString())));
-    QQuickItem* entry = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        entry = findItem(content, QStringLiteral("fileDialogEntry_tone.wav"));
-        return entry && entry->isVisible() && entry->width() > 0;
-    }, kWaitMs));
-    click(entry);
-    click(findItem(content, QStringLiteral("fileDialogAccept")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(importTone());
 
     // The sound clip follows the first frame, a second long at 12 frames a second.
     ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == 2; }, kWaitMs));
@@ -3592,6 +3598,72 @@ TEST_F(AnimationScreenTest, AnImportedSoundShowsItsWaveformAndUndoRemovesIt)
     click("undoButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == 1; }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("timelineClip_0_1") == nullptr; }, kWaitMs));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+// While a sound clip is the active one there is no frame to draw into: the
+// layer panel says so and shows no rows to edit, before and after the draft
+// is saved and opened again; choosing a frame brings its layers back.
+TEST_F(AnimationScreenTest, TheLayerPanelSaysASoundIsChosenAndShowsNoRowsUntilAFrameIs)
+{
+    orv::test::WarningLog log;
+    const QString id = newAnimDraftId(QStringLiteral("sound layers"));
+    ASSERT_FALSE(id.isEmpty());
+    const auto openAgain = [&] {
+        if (!openDraw(id) || !QTest::qWaitFor([&] { return m_draw->property("draftOpen").toBool(); }, kWaitMs))
+            return false;
+        QQuickItem* panel = nullptr;
+        return QTest::qWaitFor([&] { return (panel = find("timelinePanel")) && panel->isVisible() && trackCount() > 0; },
+                               kWaitMs);
+    };
+    const auto rows = [&] {
+        QQuickItem* layers = find("layerPanel");
+        return layers ? int(layers->property("rows").toList().size()) : -1;
+    };
+    const auto noteShows = [&](const QString& text) {
+        QQuickItem* note = find("layerPanelNote");
+        return note && note->isVisible() && note->property("text").toString() == text;
+    };
+    const QString soundText = QStringLiteral("A sound is chosen on the timeline. Choose a frame to see its layers.");
+    const auto soundShown = [&] {
+        QQuickItem* add = find("layerAddButton");
+        QQuickItem* group = find("layerGroupButton");
+        return rows() == 0 && noteShows(soundText) && !orv::app::DraftLayerManager::instance()->activeItem() && add
+               && !add->isEnabled() && group && !group->isEnabled();
+    };
+    const auto frameShown = [&] {
+        QQuickItem* note = find("layerPanelNote");
+        QQuickItem* add = find("layerAddButton");
+        return rows() == 1 && note && !note->isVisible() && add && add->isEnabled();
+    };
+
+    ASSERT_TRUE(openAgain());
+    const QString track = trackId(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(track).size() == 1; }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(importTone());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(track).size() == 2 && shownClips(0) == engineClips(track); },
+                                kWaitMs));
+
+    click("timelineClip_0_0");
+    ASSERT_TRUE(QTest::qWaitFor(frameShown, kWaitMs));
+    click("timelineClip_0_1");
+    EXPECT_TRUE(QTest::qWaitFor(soundShown, kWaitMs)) << "rows: " << rows();
+    click("timelineClip_0_0");
+    EXPECT_TRUE(QTest::qWaitFor(frameShown, kWaitMs)) << "rows: " << rows();
+    click("timelineClip_0_1");
+    ASSERT_TRUE(QTest::qWaitFor(soundShown, kWaitMs)) << "rows: " << rows();
+
+    click("saveButton");
+    ASSERT_TRUE(waitForProperty("saving", false));
+    click("backButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+    ASSERT_TRUE(openAgain());
+    EXPECT_TRUE(QTest::qWaitFor(soundShown, kWaitMs)) << "after opening again, rows: " << rows();
+    saveDrawShot(m_draw, QStringLiteral("layers-sound-chosen.png"));
+    EXPECT_FALSE(noteShows(QStringLiteral("No layers to show. Open a canvas to see its layers here.")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("timelineClip_0_0") != nullptr; }, kWaitMs));
+    click("timelineClip_0_0");
+    EXPECT_TRUE(QTest::qWaitFor(frameShown, kWaitMs)) << "after opening again, rows: " << rows();
     EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
 }
 
