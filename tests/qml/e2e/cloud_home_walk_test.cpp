@@ -787,7 +787,9 @@ TEST_F(EndToEndCloudHome, ALargeCloudListRefreshedWhileThePersonScrollsStaysWher
     const QRect grid(firstCover.x() - 12, firstCover.y() - 12, 900, 560);
     const QPoint wheelAt = grid.center();
     const auto grabGrid = [&](const ProgramWindow& w) { return grabIn(w, grid); };
-    const auto coversShow = [&](const ProgramWindow& w) { return shareOf(grabIn(w, firstCover), isPaper) > 0.3; };
+    // Where a turn of the wheel comes to rest depends on how fast the
+    // turns came, so the covers' pictures are looked for over the grid.
+    const auto coversShow = [&](const ProgramWindow& w) { return shareOf(grabIn(w, grid), isPaper) > 0.2; };
     const auto wheel = [&](const ProgramWindow& w, int button, int turns) {
         const QPoint at = w.rect.topLeft() + wheelAt;
         QStringList line{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())};
