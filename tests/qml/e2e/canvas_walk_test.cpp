@@ -320,11 +320,15 @@ TEST_F(CanvasWalk, CanvasTakesDroppedColoursBrushFilesPicturesAndWebPictures)
     ASSERT_TRUE(waitFor(QStringLiteral("d04-fore-filled"),
                         [&] { return shareOf(grabIn(*drawWin, draw::canvasArea), isFilledBlack) > 0.95; }));
     shot(QStringLiteral("d04-fore-filled"), *drawWin);
-    // The back colour's fills it with paper white again.
-    dragWithin(*drawWin, backSwatch(w), onCanvas);
-    moveTo(*drawWin, draw::restingPoint);
-    ASSERT_TRUE(waitFor(QStringLiteral("d05-back-filled"),
-                        [&] { return shareOf(grabIn(*drawWin, draw::canvasArea), isFilledWhite) > 0.95; }));
+    // The back colour's fills it with paper white again. The canvas takes
+    // no fill while the last one still fades in, which a loaded machine
+    // draws late: a drop it did not take is given again, as a person does.
+    ASSERT_TRUE(actUntil(QStringLiteral("d05-back-filled"),
+                         [&] {
+                             dragWithin(*drawWin, backSwatch(w), onCanvas);
+                             moveTo(*drawWin, draw::restingPoint);
+                         },
+                         [&] { return shareOf(grabIn(*drawWin, draw::canvasArea), isFilledWhite) > 0.95; }));
     shot(QStringLiteral("d05-back-filled"), *drawWin);
     // And the fore colour is still the one a stroke paints with.
     drag(*drawWin, draw::firstFrom, draw::firstTo);

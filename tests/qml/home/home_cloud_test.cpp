@@ -542,8 +542,15 @@ TEST_F(HomeCloudTest, SyncSwitchedOffDeletesTheCloudCopyAndKeepsTheDraft)
     click(QStringLiteral("draftCover_0"), Qt::RightButton);
     waitPopup(QStringLiteral("draftMenu"));
     ASSERT_NE(shownItem(QStringLiteral("menuCloudUpload")), nullptr);
-    EXPECT_EQ(shownItem(QStringLiteral("menuCloudUpload"))->property("text").toString(),
-              QStringLiteral("Sync to the cloud"));
+    // The cloud's records follow the deletion on their worker, a moment
+    // after the cover's badge.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return shownItem(QStringLiteral("menuCloudUpload"))->property("text").toString()
+                == QStringLiteral("Sync to the cloud");
+        },
+        kWaitMs))
+        << shownItem(QStringLiteral("menuCloudUpload"))->property("text").toString().toStdString();
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
 }
 
