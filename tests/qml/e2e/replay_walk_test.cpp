@@ -693,12 +693,18 @@ TEST_F(EndToEndTimeLapse, AnAnimationsTimeLapseShowsEachStrokeOnItsOwnFrameAndEn
     ASSERT_TRUE(waitFor(QStringLiteral("n07-home"), [&] {
         return countIf(grabIn(*homeWin, home::firstCover), [](QRgb c) { return qGray(c) < 140; }) > 20;
     }));
+    // A menu that closed as the home laid its covers out again is opened
+    // again, as a person opens it.
     const QImage menuClosed = grab(homeWin->rect);
-    click(*homeWin, home::firstCover.center(), 3);
-    ASSERT_TRUE(waitFor(QStringLiteral("n08-menu"),
-                        [&] { return differingPixels(grab(homeWin->rect), menuClosed, 8) > 2000; }));
-    ASSERT_TRUE(clickMenuEntry(*homeWin, home::firstCover.center(), 5, 3, QStringLiteral("n08-menu")));
-    ASSERT_TRUE(waitFor(QStringLiteral("n09-time-lapse"), [&] { return (m_lapse = timeLapseWindow()).has_value(); }));
+    ASSERT_TRUE(actUntil(
+        QStringLiteral("n09-time-lapse"),
+        [&] {
+            click(*homeWin, home::firstCover.center(), 3);
+            if (QTest::qWaitFor([&] { return differingPixels(grab(homeWin->rect), menuClosed, 8) > 2000; },
+                                kRetryMs))
+                clickMenuEntry(*homeWin, home::firstCover.center(), 5, 3, QStringLiteral("n08-menu"));
+        },
+        [&] { return (m_lapse = timeLapseWindow()).has_value(); }));
     restPointer();
 
     // Played at the painter's pace: each look at the canvas shows the
