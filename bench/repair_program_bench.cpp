@@ -268,28 +268,22 @@ void fail(const char* step, const Program& program)
     std::fprintf(stderr, "the program run stopped at: %s\n%s\n", step, qPrintable(program.said()));
 }
 
-// One start of the program on a copy of the damaged draft's work root:
-// the repair asked for from the screens and timed.
-Replayed repairInProgramOnce(int repeat)
+// A copy of a work root in the run's home, named as the program's data
+// root by the home's bootstrap file; empty when it could not be copied.
+QString dataRootFrom(const QString& source, const QTemporaryDir& home)
 {
-    Replayed out;
-    QTemporaryDir home(g_base->filePath(QStringLiteral("home-XXXXXX")));
-    if (!home.isValid())
-        return out;
     const QString root = home.filePath(QStringLiteral("data"));
-    if (!copyFolder(g_damagedRoot, root))
-        return out;
-    {
-        QSettings bootstrap(home.filePath(QStringLiteral(".orvina.ini")), QSettings::IniFormat);
-        bootstrap.setValue(QStringLiteral("rootDir"), root);
-        bootstrap.sync();
-    }
-    const int foldersBefore = draftFolders(root);
-    Program program;
-    if (!program.start(home.path())) {
-        fail("start", program);
-        return out;
-    }
+    if (!copyFolder(source, root))
+        return {};
+    QSettings bootstrap(home.filePath(QStringLiteral(".orvina.ini")), QSettings::IniFormat);
+    bootstrap.setValue(QStringLiteral("rootDir"), root);
+    bootstrap.sync();
+    return root;
+}
+
+// The started program's home once the draft's cover shows on it.
+std::optional<Program::Window> homeWithCover(Program& program)
+{
     std::optional<Program::Window> homeWin;
     if (!waitLooking([&] { return (homeWin = program.named(QStringLiteral("Orvina"))).has_value(); }, kStartMs, 200)
         || !waitLooking([&] {
@@ -298,8 +292,31 @@ Replayed repairInProgramOnce(int repeat)
                return countIf(cover, [corner](QRgb c) { return c != corner; }) > 2000;
            }, kStepMs, 200)) {
         fail("the home and the draft's cover", program);
+        return std::nullopt;
+    }
+    return homeWin;
+}
+
+// One start of the program on a copy of the damaged draft's work root:
+// the repair asked for from the screens and timed.
+Replayed repairInProgramOnce(int repeat)
+{
+    Replayed out;
+    QTemporaryDir home(g_base->filePath(QStringLiteral("home-XXXXXX")));
+    if (!home.isValid())
+        return out;
+    const QString root = dataRootFrom(g_damagedRoot, home);
+    if (root.isEmpty())
+        return out;
+    const int foldersBefore = draftFolders(root);
+    Program program;
+    if (!program.start(home.path())) {
+        fail("start", program);
         return out;
     }
+    const std::optional<Program::Window> homeWin = homeWithCover(program);
+    if (!homeWin)
+        return out;
     Program::click(*homeWin, kFirstCover.center());
     std::optional<Program::Window> drawWin;
     std::optional<QRect> offer;
@@ -422,29 +439,17 @@ Replayed skipInProgramOnce(int repeat)
     QTemporaryDir home(g_base->filePath(QStringLiteral("home-XXXXXX")));
     if (!home.isValid())
         return out;
-    const QString root = home.filePath(QStringLiteral("data"));
-    if (!copyFolder(g_intactRoot, root))
+    const QString root = dataRootFrom(g_intactRoot, home);
+    if (root.isEmpty())
         return out;
-    {
-        QSettings bootstrap(home.filePath(QStringLiteral(".orvina.ini")), QSettings::IniFormat);
-        bootstrap.setValue(QStringLiteral("rootDir"), root);
-        bootstrap.sync();
-    }
     Program program;
     if (!program.start(home.path())) {
         fail("start", program);
         return out;
     }
-    std::optional<Program::Window> homeWin;
-    if (!waitLooking([&] { return (homeWin = program.named(QStringLiteral("Orvina"))).has_value(); }, kStartMs, 200)
-        || !waitLooking([&] {
-               const QImage cover = Program::grabIn(*homeWin, kFirstCover);
-               const QRgb corner = cover.pixel(0, 0);
-               return countIf(cover, [corner](QRgb c) { return c != corner; }) > 2000;
-           }, kStepMs, 200)) {
-        fail("the home and the draft's cover", program);
+    const std::optional<Program::Window> homeWin = homeWithCover(program);
+    if (!homeWin)
         return out;
-    }
     // The cover's menu: Open, Rename | Move, Copy | Delete | then the
     // time-lapse first among the rarer actions.
     const QImage closed = stillPicture(*homeWin, kStepMs);

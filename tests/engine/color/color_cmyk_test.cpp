@@ -7,6 +7,7 @@
 #include "color_test_support.h"
 #include "log_lines.h"
 
+#include <QTest>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -87,17 +88,6 @@ public:
 private:
     cpu_set_t m_before;
 };
-
-bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 QStringList filesUnder(const QString& folder)
 {
@@ -390,7 +380,7 @@ TEST_F(ColorCmykTest, ASpareSurfaceImageBuildRunsLastAndGivesWayToACanvasThatNee
         OnOneProcessor pinned;
         const int before = threadsAtTheLowestPriority();
         manager->initCmykColorSpace(false, true);
-        ASSERT_TRUE(waitUntil([&] { return threadsAtTheLowestPriority() > before; }, std::chrono::seconds(60)))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return threadsAtTheLowestPriority() > before; }, 60000))
             << "no thread of the preparation runs at the lowest priority";
     }
 
@@ -401,8 +391,8 @@ TEST_F(ColorCmykTest, ASpareSurfaceImageBuildRunsLastAndGivesWayToACanvasThatNee
     ASSERT_EQ(shown.wait_for(std::chrono::minutes(5)), std::future_status::ready) << "the canvas never got its image";
     auto cmyk = openProfile(cmykIcc()), p3 = openProfile(p3Icc()), srgb = openProfile(srgbIcc());
     EXPECT_EQ(packed(shown.get()), packed(CMSFactory::roundTripFloat(true, cmyk.get(), srgb.get(), p3.get(), chart)));
-    ASSERT_TRUE(waitUntil([] { return LogLines::contains(QStringLiteral("initCmykColorSpace elapsed=")); },
-                          std::chrono::seconds(60)));
+    ASSERT_TRUE(QTest::qWaitFor([] { return LogLines::contains(QStringLiteral("initCmykColorSpace elapsed=")); },
+                                60000));
     EXPECT_TRUE(LogLines::contains(QStringLiteral("spare surface image build gave way"))) << LogLines::text();
     const QStringList files = filesUnder(cmykFolder());
     ASSERT_FALSE(files.isEmpty());
@@ -420,7 +410,7 @@ TEST_F(ColorCmykTest, TheManagersEndStopsASpareBuild)
         OnOneProcessor pinned;
         const int before = threadsAtTheLowestPriority();
         manager->initCmykColorSpace(false, true);
-        ASSERT_TRUE(waitUntil([&] { return threadsAtTheLowestPriority() > before; }, std::chrono::seconds(60)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return threadsAtTheLowestPriority() > before; }, 60000));
     }
     auto ended = std::async(std::launch::async, [&] { manager.reset(); });
     EXPECT_EQ(ended.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the end waited for the build";
