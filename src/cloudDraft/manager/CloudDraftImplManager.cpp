@@ -9,6 +9,7 @@
 #include "cloudDraft/dao/CloudDraftDao.h"
 #include "cloudDraft/dao/CloudDraftDaoManager.h"
 #include "cloudDraft/dao/CloudDraftFolderDao.h"
+#include "cloudDraft/dao/CloudRecordJournal.h"
 #include "cloudDraft/manager/DraftCloudFileTaskManager.h"
 #include "cloudDraft/model/RemoteDraftCloudStoreInfo.h"
 #include "cloudDraft/model/ResultBase.h"
@@ -387,6 +388,11 @@ int CloudDraftImplManager::getCloudDraftState(const QString& draftId)
     if (recorded >= 0)
         return recorded;
     const int userId = cdimUserId();
+    if (isMainThread()) {
+        const int stored = storedSyncState(userId, draftId);
+        if (stored >= 0)
+            return stored;
+    }
     CloudDraftDao* dao = CloudDraftDaoManager::instance()->getCloudDraftDao();
     if (CloudDraft* record = dao->getCloudDraft(userId, draftId)) {
         delete record;
@@ -395,6 +401,46 @@ int CloudDraftImplManager::getCloudDraftState(const QString& draftId)
     if (isCloudDraftDeleteNotSync(draftId))
         return kStateError;
     return kStateIdle;
+}
+
+std::shared_ptr<const CloudDraftImplManager::StoredSyncStates> CloudDraftImplManager::readStoredSyncStates(int userId)
+{
+    auto states = std::make_shared<StoredSyncStates>();
+    states->userId = userId;
+    // Taken first: a write the read may have missed is noted after it.
+    states->mark = CloudRecordJournal::mark();
+    if (!CloudDraftDaoManager::instance()->getCloudDraftDao()->readDeletedFlags(userId, &states->deleted))
+        return nullptr;
+    return states;
+}
+
+void CloudDraftImplManager::takeStoredSyncStates(std::shared_ptr<const StoredSyncStates> states)
+{
+    if (!states || (m_storedStates && m_storedStates->userId == states->userId && m_storedStates->mark > states->mark))
+        return;
+    m_storedStates = std::move(states);
+    m_storedChanged.clear();
+    m_storedChecked = false;
+}
+
+int CloudDraftImplManager::storedSyncState(int userId, const QString& draftId)
+{
+    if (!m_storedStates || m_storedStates->userId != userId)
+        return -1;
+    // The ids written since the read are asked for again only when the
+    // journal moved.
+    const quint64 now = CloudRecordJournal::mark();
+    if (!m_storedChecked || now != m_storedCheckedAt) {
+        m_storedChanged = CloudRecordJournal::changedSince(CloudRecordJournal::Drafts, m_storedStates->mark);
+        m_storedCheckedAt = now;
+        m_storedChecked = true;
+    }
+    if (m_storedChanged.contains(draftId))
+        return -1;
+    const auto found = m_storedStates->deleted.constFind(draftId);
+    if (found == m_storedStates->deleted.constEnd())
+        return kStateIdle;
+    return found.value() ? kStateError : kStateSuccess;
 }
 
 CloudDraft* CloudDraftImplManager::getCachedCloudDraft(const QString& draftId, bool forceDb)
@@ -603,6 +649,8 @@ void CloudDraftImplManager::clear()
             qDeleteAll(m_syncErrors);
             m_syncErrors.clear();
         }
+        m_storedStates.reset();
+        m_storedChanged.clear();
         {
             QMutexLocker shared(&m_sharedMutex);
             m_editDraftId.clear();
