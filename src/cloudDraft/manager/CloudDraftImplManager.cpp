@@ -419,23 +419,13 @@ void CloudDraftImplManager::takeStoredSyncStates(std::shared_ptr<const StoredSyn
     if (!states || (m_storedStates && m_storedStates->userId == states->userId && m_storedStates->mark > states->mark))
         return;
     m_storedStates = std::move(states);
-    m_storedChanged.clear();
-    m_storedChecked = false;
 }
 
-int CloudDraftImplManager::storedSyncState(int userId, const QString& draftId)
+int CloudDraftImplManager::storedSyncState(int userId, const QString& draftId) const
 {
-    if (!m_storedStates || m_storedStates->userId != userId)
-        return -1;
-    // The ids written since the read are asked for again only when the
-    // journal moved.
-    const quint64 now = CloudRecordJournal::mark();
-    if (!m_storedChecked || now != m_storedCheckedAt) {
-        m_storedChanged = CloudRecordJournal::changedSince(CloudRecordJournal::Drafts, m_storedStates->mark);
-        m_storedCheckedAt = now;
-        m_storedChecked = true;
-    }
-    if (m_storedChanged.contains(draftId))
+    // A record written since the read is read again.
+    if (!m_storedStates || m_storedStates->userId != userId
+        || CloudRecordJournal::writtenSince(CloudRecordJournal::Drafts, draftId, m_storedStates->mark))
         return -1;
     const auto found = m_storedStates->deleted.constFind(draftId);
     if (found == m_storedStates->deleted.constEnd())
@@ -650,7 +640,6 @@ void CloudDraftImplManager::clear()
             m_syncErrors.clear();
         }
         m_storedStates.reset();
-        m_storedChanged.clear();
         {
             QMutexLocker shared(&m_sharedMutex);
             m_editDraftId.clear();

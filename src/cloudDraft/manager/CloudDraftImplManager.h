@@ -399,13 +399,9 @@ private:
     // Written on the GUI thread; m_stateMutex also lets other threads read.
     // Recursive: recording a state records its error under the same lock.
     mutable QRecursiveMutex m_stateMutex;
-    // GUI thread only: the states taken, and the ids written since their
-    // mark, as of the journal's mark m_storedCheckedAt.
-    int storedSyncState(int userId, const QString& draftId);
+    // GUI thread only: the states taken; -1 for a draft they cannot tell.
+    int storedSyncState(int userId, const QString& draftId) const;
     std::shared_ptr<const StoredSyncStates> m_storedStates;
-    QSet<QString> m_storedChanged;
-    quint64 m_storedCheckedAt = 0;
-    bool m_storedChecked = false;
     QMap<QString, IntStringPair*> m_syncStates;
     QMap<QString, IntStringPair*> m_syncErrors;
     // How often a draft's state was forgotten, and all states: a change
