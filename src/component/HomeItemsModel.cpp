@@ -10,6 +10,7 @@
 #include "manager/DraftStoreManager.h"
 
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -170,7 +171,10 @@ void HomeItemsModel::load(const QString& folderId, bool recycleBin, int sortMode
     if (m_loadQueued)
         return;
     m_loadQueued = true;
-    QMetaObject::invokeMethod(this, &HomeItemsModel::startLoad, Qt::QueuedConnection);
+    // A timer, not a posted call: the calls posted in a turn run one after
+    // the other before the window's events, and a large list's merge posts
+    // the load with its own work.
+    QTimer::singleShot(0, this, &HomeItemsModel::startLoad);
 }
 
 void HomeItemsModel::startLoad()
