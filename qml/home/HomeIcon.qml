@@ -1,8 +1,9 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import OrvKit
 
-// One of the program's icons, tinted to the text colour it stands beside.
+// One of the program's icons, in the text colour it stands beside. The
+// icon provider draws it in that colour: a grid of covers, made at once
+// when a list comes, pays for no tinting effect per icon.
 Item {
     id: icon
 
@@ -13,15 +14,10 @@ Item {
     implicitHeight: KitTheme.unit * 5
 
     Image {
-        id: shape
+        objectName: "homeIconImage"
         anchors.fill: parent
-        source: icon.name.length > 0 ? "qrc:/icons/" + icon.name + ".svg" : ""
+        // The colour as hex digits: a '#' would start the address's fragment.
+        source: icon.name.length > 0 ? "image://icon/" + icon.name + "/" + icon.color.toString().substring(1) : ""
         sourceSize: Qt.size(icon.width, icon.height)
-        visible: false
-    }
-    ColorOverlay {
-        anchors.fill: shape
-        source: shape
-        color: icon.color
     }
 }

@@ -1095,29 +1095,46 @@ Item {
                 cellHeight: (cellWidth - KitTheme.unit * 10) * 3 / 4 + KitTheme.unit * 28
                 ScrollBar.vertical: ScrollBar {}
 
-                delegate: DraftCover {
-                    id: coverTile
+                // A cell makes its cover over the next frames, a slice of a
+                // frame at a time: a list that comes fills the grid at once,
+                // and made in one go its covers held the window for longer
+                // than a frame.
+                delegate: Item {
+                    id: coverCell
+                    required property var modelData
+                    required property int index
                     width: grid.cellWidth
                     height: grid.cellHeight
-                    selecting: home.selecting
-                    selected: home.isSelected(modelData.id)
-                    coverSource: home.coverOf(modelData)
-                    detailText: home.detailOf(modelData)
-                    dateText: home.dateOf(modelData)
-                    onActivated: {
-                        if (home.inRecycleBin)
-                            home.showMenu(modelData, coverTile, width / 2, height / 2)
-                        else
-                            home.openDraft(modelData)
-                    }
-                    onToggled: if (!home.isCloudOnly(modelData)) home.toggleSelected(modelData.id)
-                    onMenuAsked: (x, y) => home.showMenu(modelData, coverTile, x, y)
 
-                    CloudBadge {
-                        x: KitTheme.unit * 5
-                        y: KitTheme.unit * 5
-                        status: home.inRecycleBin ? ({ kind: "", text: "", progress: -1 })
-                                : cloud.statusOf(modelData.id, home.isCloudOnly(modelData) ? null : modelData)
+                    Loader {
+                        anchors.fill: parent
+                        asynchronous: true
+                        sourceComponent: DraftCover {
+                            id: coverTile
+                            modelData: coverCell.modelData
+                            index: coverCell.index
+                            selecting: home.selecting
+                            selected: home.isSelected(modelData.id)
+                            coverSource: home.coverOf(modelData)
+                            detailText: home.detailOf(modelData)
+                            dateText: home.dateOf(modelData)
+                            onActivated: {
+                                if (home.inRecycleBin)
+                                    home.showMenu(modelData, coverTile, width / 2, height / 2)
+                                else
+                                    home.openDraft(modelData)
+                            }
+                            onToggled: if (!home.isCloudOnly(modelData)) home.toggleSelected(modelData.id)
+                            onMenuAsked: (x, y) => home.showMenu(modelData, coverTile, x, y)
+
+                            CloudBadge {
+                                x: KitTheme.unit * 5
+                                y: KitTheme.unit * 5
+                                status: home.inRecycleBin ? ({ kind: "", text: "", progress: -1 })
+                                        : cloud.statusOf(coverTile.modelData.id,
+                                                         home.isCloudOnly(coverTile.modelData) ? null : coverTile.modelData)
+                            }
+                        }
                     }
                 }
             }

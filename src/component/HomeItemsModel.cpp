@@ -1,5 +1,6 @@
 #include "component/HomeItemsModel.h"
 
+#include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/manager/CloudDraftImplManager.h"
 #include "cloudDraft/manager/CloudDraftLists.h"
 #include "cloudDraft/model/Draft.h"
@@ -9,6 +10,7 @@
 #include "manager/DraftStoreManager.h"
 
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -169,7 +171,10 @@ void HomeItemsModel::load(const QString& folderId, bool recycleBin, int sortMode
     if (m_loadQueued)
         return;
     m_loadQueued = true;
-    QMetaObject::invokeMethod(this, &HomeItemsModel::startLoad, Qt::QueuedConnection);
+    // A timer, not a posted call: the calls posted in a turn run one after
+    // the other before the window's events, and a large list's merge posts
+    // the load with its own work.
+    QTimer::singleShot(0, this, &HomeItemsModel::startLoad);
 }
 
 void HomeItemsModel::startLoad()
@@ -209,15 +214,19 @@ void HomeItemsModel::startLoad()
     // The cloud side as plain values; the entries are made when shown.
     QList<CloudDraftLists::FolderRow> cloudRows;
     CloudDraftLists* lists = CloudDraftImplManager::instance()->lists();
-    if (!recycleBin && lists && UserHelper::instance()->isLogin())
+    const bool cloudShown = !recycleBin && lists && UserHelper::instance()->isLogin();
+    if (cloudShown)
         cloudRows = lists->folderRows(folderId);
+    // The covers' sync states are read with the rows, so that the covers
+    // made at once when they come ask no database.
+    const int stateUser = cloudShown ? CommonParams::instance()->getUserId() : -1;
 
     std::weak_ptr<bool> alive = m_alive;
     QPointer<HomeItemsModel> self(this);
     // The rows shown stay as they are until this load's rows come (an
     // earlier load's are dropped then): compared on the worker, read only.
     m_pool.start([self, alive, ticket, rows = std::move(rows), cloudRows = std::move(cloudRows), sortMode,
-                  before = m_rows]() mutable {
+                  stateUser, before = m_rows]() mutable {
         QSet<QString> local;
         for (const Row& row : std::as_const(rows))
             local.insert(row.id);
@@ -240,15 +249,22 @@ void HomeItemsModel::startLoad()
             index.insert(rows.at(i).id, i);
         Changes changes = changesBetween(before, rows, index);
         before = {};
+        std::shared_ptr<const CloudDraftImplManager::StoredSyncStates> states;
+        if (stateUser >= 0)
+            states = CloudDraftImplManager::readStoredSyncStates(stateUser);
         const auto live = alive.lock();
         if (!live || !*live)
             return;
         // The model outlives this job: its end waits for the pool.
         QMetaObject::invokeMethod(
             self.data(),
-            [self, ticket, rows = std::move(rows), index = std::move(index), changes = std::move(changes)]() mutable {
-                if (self)
-                    self->take(ticket, std::move(rows), std::move(index), std::move(changes));
+            [self, ticket, rows = std::move(rows), index = std::move(index), changes = std::move(changes),
+             states = std::move(states)]() mutable {
+                if (!self)
+                    return;
+                if (states && ticket == self->m_ticket)
+                    CloudDraftImplManager::instance()->takeStoredSyncStates(std::move(states));
+                self->take(ticket, std::move(rows), std::move(index), std::move(changes));
             },
             Qt::QueuedConnection);
     });

@@ -3,6 +3,7 @@ target_sources(orvina_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BoundedDownload.h ${CMAKE_CURRENT_LIST_DIR}/BoundedDownload.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DraftCoverStore.h ${CMAKE_CURRENT_LIST_DIR}/DraftCoverStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoundedImageProvider.h ${CMAKE_CURRENT_LIST_DIR}/RoundedImageProvider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TintedIconProvider.h ${CMAKE_CURRENT_LIST_DIR}/TintedIconProvider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AsyncImageResponseRunnable.h ${CMAKE_CURRENT_LIST_DIR}/AsyncImageResponseRunnable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AsyncImageResponse.h ${CMAKE_CURRENT_LIST_DIR}/AsyncImageResponse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DraftImageAsyncProvider.h ${CMAKE_CURRENT_LIST_DIR}/DraftImageAsyncProvider.cpp

@@ -42,6 +42,7 @@
 #include "paint/PressureTestPad.h"
 #include "component/DrawImageDropArea.h"
 #include "component/ScreenImages.h"
+#include "component/TintedIconProvider.h"
 #include "component/DrawPath.h"
 #include "component/CircularReveal.h"
 #include "component/CloudFolderInfo.h"
@@ -261,6 +262,8 @@ void setupQmlEngine(QQmlEngine& engine, StartMode mode, GlobalKeyListener* keyLi
     root->setContextProperty(QStringLiteral("Network"), network);
     root->setContextProperty(QStringLiteral("UserHelper"), UserHelper::instance());
     root->setContextProperty(QStringLiteral("AppInfo"), AppInfo::instance());
+    // The screens' icons, the crash prompt's too.
+    engine.addImageProvider(QStringLiteral("icon"), new TintedIconProvider);
     if (mode == StartMode::CrashPrompt)
         return;
 

@@ -164,6 +164,23 @@ QList<CloudDraft*> CloudDraftDao::readDrafts(const QString& sql, const QVariantL
     return drafts;
 }
 
+bool CloudDraftDao::readDeletedFlags(int userId, QHash<QString, bool>* flags)
+{
+    flags->clear();
+    QSqlQuery query = CloudDraftDbManager::instance()->createQuery();
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT draftId, isDelete FROM %1 WHERE userId = ?").arg(kCddTable));
+    query.addBindValue(userId);
+    if (!query.exec()) {
+        qWarning().noquote() << m_tag << "read failed:" << query.lastError().text();
+        return false;
+    }
+    while (query.next())
+        flags->insert(query.value(0).toString(), query.value(1).toInt() != 0);
+    query.finish();
+    return true;
+}
+
 QList<CloudDraftFields> CloudDraftDao::getCloudDraftFields(int userId, bool deleted)
 {
     return readFields(QStringLiteral("SELECT * FROM %1 WHERE userId = ? AND isDelete = ?"), {userId, deleted ? 1 : 0},

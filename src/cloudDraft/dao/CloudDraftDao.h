@@ -2,6 +2,7 @@
 
 #include "cloudDraft/model/CloudDraft.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -37,6 +38,9 @@ public:
     // The user's rows not marked deleted (deleted: only those marked), as
     // plain values: no record objects, for any thread.
     QList<CloudDraftFields> getCloudDraftFields(int userId, bool deleted = false);
+    // The ids of all the user's rows, each with whether it is marked
+    // deleted; for any thread. False when the read failed.
+    bool readDeletedFlags(int userId, QHash<QString, bool>* flags);
     // Inserts or replaces whole rows, keyed by draftId, in one transaction.
     // Null entries are skipped; false when nothing is left to write. Every
     // write is noted in the CloudRecordJournal.

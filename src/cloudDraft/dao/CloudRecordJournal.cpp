@@ -88,4 +88,11 @@ QSet<QString> CloudRecordJournal::changedSince(Kind kind, quint64 mark)
     return ids;
 }
 
+bool CloudRecordJournal::writtenSince(Kind kind, const QString& id, quint64 mark)
+{
+    CrjState& state = crjState();
+    QMutexLocker locker(&state.mutex);
+    return state.sequence > mark && state.kinds[kind].written.value(id, 0) > mark;
+}
+
 } // namespace orv::app

@@ -23,6 +23,8 @@ public:
     static void note(Kind kind, const QStringList& ids);
     // The ids written after the mark.
     static QSet<QString> changedSince(Kind kind, quint64 mark);
+    // Whether the id was written after the mark.
+    static bool writtenSince(Kind kind, const QString& id, quint64 mark);
 };
 
 } // namespace orv::app

@@ -9,6 +9,7 @@
 #include "cloudDraft/dao/CloudDraftDao.h"
 #include "cloudDraft/dao/CloudDraftDaoManager.h"
 #include "cloudDraft/dao/CloudDraftFolderDao.h"
+#include "cloudDraft/dao/CloudRecordJournal.h"
 #include "cloudDraft/manager/DraftCloudFileTaskManager.h"
 #include "cloudDraft/model/RemoteDraftCloudStoreInfo.h"
 #include "cloudDraft/model/ResultBase.h"
@@ -387,6 +388,11 @@ int CloudDraftImplManager::getCloudDraftState(const QString& draftId)
     if (recorded >= 0)
         return recorded;
     const int userId = cdimUserId();
+    if (isMainThread()) {
+        const int stored = storedSyncState(userId, draftId);
+        if (stored >= 0)
+            return stored;
+    }
     CloudDraftDao* dao = CloudDraftDaoManager::instance()->getCloudDraftDao();
     if (CloudDraft* record = dao->getCloudDraft(userId, draftId)) {
         delete record;
@@ -395,6 +401,36 @@ int CloudDraftImplManager::getCloudDraftState(const QString& draftId)
     if (isCloudDraftDeleteNotSync(draftId))
         return kStateError;
     return kStateIdle;
+}
+
+std::shared_ptr<const CloudDraftImplManager::StoredSyncStates> CloudDraftImplManager::readStoredSyncStates(int userId)
+{
+    auto states = std::make_shared<StoredSyncStates>();
+    states->userId = userId;
+    // Taken first: a write the read may have missed is noted after it.
+    states->mark = CloudRecordJournal::mark();
+    if (!CloudDraftDaoManager::instance()->getCloudDraftDao()->readDeletedFlags(userId, &states->deleted))
+        return nullptr;
+    return states;
+}
+
+void CloudDraftImplManager::takeStoredSyncStates(std::shared_ptr<const StoredSyncStates> states)
+{
+    if (!states || (m_storedStates && m_storedStates->userId == states->userId && m_storedStates->mark > states->mark))
+        return;
+    m_storedStates = std::move(states);
+}
+
+int CloudDraftImplManager::storedSyncState(int userId, const QString& draftId) const
+{
+    // A record written since the read is read again.
+    if (!m_storedStates || m_storedStates->userId != userId
+        || CloudRecordJournal::writtenSince(CloudRecordJournal::Drafts, draftId, m_storedStates->mark))
+        return -1;
+    const auto found = m_storedStates->deleted.constFind(draftId);
+    if (found == m_storedStates->deleted.constEnd())
+        return kStateIdle;
+    return found.value() ? kStateError : kStateSuccess;
 }
 
 CloudDraft* CloudDraftImplManager::getCachedCloudDraft(const QString& draftId, bool forceDb)
@@ -603,6 +639,7 @@ void CloudDraftImplManager::clear()
             qDeleteAll(m_syncErrors);
             m_syncErrors.clear();
         }
+        m_storedStates.reset();
         {
             QMutexLocker shared(&m_sharedMutex);
             m_editDraftId.clear();

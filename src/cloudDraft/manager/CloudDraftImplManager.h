@@ -162,6 +162,23 @@ public:
     void resetCloudDraftSyncState(const QString& draftId);
     // The recorded state of the draft, -1 when none. Any thread.
     int recordedSyncState(const QString& draftId) const;
+    // What the database tells of the sync of each of a user's drafts: a
+    // record (synced), a record marked deleted (a deletion not sent yet,
+    // failed) or none (idle), as of the journal's mark taken before the
+    // read.
+    struct StoredSyncStates {
+        int userId = -1;
+        quint64 mark = 0;
+        QHash<QString, bool> deleted; // draft id -> its record is marked deleted
+    };
+    // Any thread (a worker: the read takes as long as the user's records);
+    // null when the read failed.
+    static std::shared_ptr<const StoredSyncStates> readStoredSyncStates(int userId);
+    // GUI thread: getCloudDraftState there answers from the states instead
+    // of a database read per draft, except for the drafts whose records
+    // were written since they were read. A read older than the one held is
+    // ignored.
+    void takeStoredSyncStates(std::shared_ptr<const StoredSyncStates> states);
     // Follows the session from now on: a signed-in user (now or later) gets
     // the file task manager made on the GUI thread, a sign-out runs clear.
     void followSession(UserHelper* session);
@@ -382,6 +399,9 @@ private:
     // Written on the GUI thread; m_stateMutex also lets other threads read.
     // Recursive: recording a state records its error under the same lock.
     mutable QRecursiveMutex m_stateMutex;
+    // GUI thread only: the states taken; -1 for a draft they cannot tell.
+    int storedSyncState(int userId, const QString& draftId) const;
+    std::shared_ptr<const StoredSyncStates> m_storedStates;
     QMap<QString, IntStringPair*> m_syncStates;
     QMap<QString, IntStringPair*> m_syncErrors;
     // How often a draft's state was forgotten, and all states: a change

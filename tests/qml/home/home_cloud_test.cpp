@@ -8,6 +8,7 @@
 #include "LargeDraftList.h"
 #include "OssStore.h"
 #include "cloudDraft/common/CommonParams.h"
+#include "cloudDraft/dao/CloudDraftDao.h"
 #include "cloudDraft/dao/CloudDraftDaoManager.h"
 #include "cloudDraft/dao/DraftCloudServiceRecordDao.h"
 #include "cloudDraft/model/DraftAndFolderModifyRecord.h"
@@ -459,6 +460,42 @@ TEST_F(HomeCloudTest, CloudOnlyDraftDownloadsAndOpens)
     ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1 && badgeText(0) == QStringLiteral("Synced"); }, kWaitMs))
         << why();
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// The covers take their drafts' sync states from the read made with the
+// rows; a record written after it, on a worker as a sync writes records,
+// shows on the badge at the manager's next word instead of what was read.
+TEST_F(HomeCloudTest, ABadgeFollowsARecordWrittenAfterTheRowsWereRead)
+{
+    DraftModel* draft = newDraft(QStringLiteral("Dune"));
+    ASSERT_NE(draft, nullptr);
+    const QString id = draft->getId();
+    returnHome();
+    signInAndList();
+    uploadAndSettle(draft);
+    // From here the state comes from the records, not from the upload's.
+    sync()->resetCloudDraftSyncState(id);
+    orv::test::callQml(m_home, "refresh");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1 && badgeText(0) == QStringLiteral("Synced"); }, kWaitMs))
+        << why();
+
+    // The record marked deleted here, the deletion not sent yet.
+    const orv::app::CloudDraft* record = sync()->getCachedCloudDraft(id, false);
+    ASSERT_NE(record, nullptr);
+    orv::app::CloudDraftFields fields = record->fields();
+    fields.isDelete = true;
+    std::atomic<int> written{0};
+    std::thread worker([&] {
+        written = orv::app::CloudDraftDaoManager::instance()->getCloudDraftDao()->insertOrUpdateCloudDraftFields({fields})
+                      ? 1 : 2;
+    });
+    const bool ended = QTest::qWaitFor([&] { return written != 0; }, kWaitMs);
+    worker.join();
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(written, 1);
+    emit sync()->draftSyncState(id, orv::app::CloudDraftImplManager::kStateError);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badgeText(0) == QStringLiteral("Failed"); }, kWaitMs)) << why();
+    EXPECT_EQ(sync()->getCloudDraftState(id), orv::app::CloudDraftImplManager::kStateError);
 }
 
 // Changed on another device and here: the cover says the cloud is newer;

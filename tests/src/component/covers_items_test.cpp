@@ -4,6 +4,7 @@
 #include "component/DraftCoverStore.h"
 #include "component/DraftImageAsyncProvider.h"
 #include "component/RoundedImageProvider.h"
+#include "component/TintedIconProvider.h"
 #include "component/DrawPath.h"
 #include "component/WhiteBlackFilter.h"
 #include "helper/SettingsHelper.h"
@@ -36,6 +37,7 @@ using orv::app::ColorConvert;
 using orv::app::DraftImageAsyncProvider;
 using orv::app::MemoryDraftCoverStore;
 using orv::app::RoundedImageProvider;
+using orv::app::TintedIconProvider;
 using orv::app::WhiteBlackFilter;
 
 namespace {
@@ -302,6 +304,69 @@ TEST(CoverProvidersRegistrationTest, NormalStartAddsBothProvidersCrashPromptNone
     orv::app::setupQmlEngine(prompt, orv::app::StartMode::CrashPrompt);
     EXPECT_EQ(prompt.imageProvider(QStringLiteral("draftCoverImage")), nullptr);
     EXPECT_EQ(prompt.imageProvider(QStringLiteral("roundedImage")), nullptr);
+}
+
+// The icons as the screens ask for them: drawn in the colour at the size
+// asked, the shape's coverage kept; anything but an icon's name gives nothing.
+TEST(TintedIconProviderTest, DrawsTheIconInTheColourAtTheSizeAsked)
+{
+    TintedIconProvider provider;
+    struct Case {
+        const char* id;
+        QSize asked;
+        QColor colour; // invalid: no picture
+    };
+    for (const Case& c : {Case{"cloud/1E88E5", QSize(32, 32), QColor(0x1E, 0x88, 0xE5)},
+                          Case{"check/80FF0000", QSize(20, 20), QColor(255, 0, 0, 128)},
+                          Case{"folder/000000", QSize(), QColor(0, 0, 0)},
+                          Case{"no-such-icon/000000", QSize(16, 16), QColor()},
+                          Case{"../icons/cloud/000000", QSize(16, 16), QColor()},
+                          Case{"cloud/#000000", QSize(16, 16), QColor()},
+                          Case{"cloud", QSize(16, 16), QColor()}}) {
+        SCOPED_TRACE(c.id);
+        QSize size;
+        const QImage image = provider.requestImage(QString::fromLatin1(c.id), &size, c.asked);
+        if (!c.colour.isValid()) {
+            EXPECT_TRUE(image.isNull());
+            continue;
+        }
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(size, image.size());
+        if (c.asked.isValid())
+            EXPECT_EQ(image.size(), c.asked);
+        else
+            EXPECT_EQ(image.size(), QSize(24, 24)); // the icon's own size
+        // Every pixel the shape covers has the colour, scaled by the cover.
+        int covered = 0;
+        int clear = 0;
+        const QImage plain = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < plain.height(); ++y) {
+            for (int x = 0; x < plain.width(); ++x) {
+                const QColor pixel = plain.pixelColor(x, y);
+                if (pixel.alpha() == 0) {
+                    ++clear;
+                    continue;
+                }
+                if (pixel.alpha() < 200 * c.colour.alphaF())
+                    continue; // an edge: rounded through the premultiplied values
+                ++covered;
+                EXPECT_NEAR(pixel.red(), c.colour.red(), 2) << x << "," << y;
+                EXPECT_NEAR(pixel.green(), c.colour.green(), 2) << x << "," << y;
+                EXPECT_NEAR(pixel.blue(), c.colour.blue(), 2) << x << "," << y;
+            }
+        }
+        EXPECT_GT(covered, 0);
+        EXPECT_GT(clear, 0);
+    }
+}
+
+TEST(TintedIconProviderTest, EveryEngineGetsItTheCrashPromptsToo)
+{
+    for (const auto mode : {orv::app::StartMode::Normal, orv::app::StartMode::CrashPrompt}) {
+        QQmlEngine engine;
+        orv::app::setupQmlEngine(engine, mode);
+        EXPECT_NE(dynamic_cast<TintedIconProvider*>(engine.imageProvider(QStringLiteral("icon"))), nullptr);
+    }
 }
 
 TEST(CoverItemsQmlTest, ScreensCreateTheItemsFromTheModule)

@@ -228,6 +228,62 @@ TEST_F(SyncCoreTest, TheStateComesFromTheRecordedStateThenTheDatabase)
     EXPECT_EQ(sync()->getDraftCloudState(), 0);
 }
 
+// The states read off the GUI thread with the home's rows answer as the
+// database would, also for records written after the read, and a user's
+// read says nothing of another's drafts.
+TEST_F(SyncCoreTest, StatesReadWithTheRowsFollowTheRecordsWrittenAfterTheRead)
+{
+    ASSERT_TRUE(writeRow(QStringLiteral("in-cloud"), false));
+    ASSERT_TRUE(writeRow(QStringLiteral("deleted-here"), true));
+    ASSERT_TRUE(writeRow(QStringLiteral("goes-away"), false));
+    const auto readOnWorker = [](int userId) {
+        std::shared_ptr<const CloudDraftImplManager::StoredSyncStates> states;
+        runOnWorker([&] { states = CloudDraftImplManager::readStoredSyncStates(userId); });
+        return states;
+    };
+    struct Case {
+        const char* id;
+        int state;
+    };
+    const auto expect = [](std::initializer_list<Case> cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.id);
+            EXPECT_EQ(sync()->getCloudDraftState(QString::fromUtf8(c.id)), c.state);
+        }
+    };
+
+    // Another user's read: ours come from the database.
+    const auto others = readOnWorker(kFtUserId + 1);
+    ASSERT_NE(others, nullptr);
+    EXPECT_TRUE(others->deleted.isEmpty());
+    sync()->takeStoredSyncStates(others);
+    expect({{"in-cloud", 2}, {"deleted-here", 3}, {"goes-away", 2}, {"comes-later", 0}});
+
+    const auto ours = readOnWorker(kFtUserId);
+    ASSERT_NE(ours, nullptr);
+    EXPECT_EQ(ours->deleted.value(QStringLiteral("in-cloud"), true), false);
+    EXPECT_EQ(ours->deleted.value(QStringLiteral("deleted-here"), false), true);
+    EXPECT_FALSE(ours->deleted.contains(QStringLiteral("comes-later")));
+    sync()->takeStoredSyncStates(ours);
+    expect({{"in-cloud", 2}, {"deleted-here", 3}, {"goes-away", 2}, {"comes-later", 0}});
+
+    // Written after the read, on a worker as a sync writes them.
+    runOnWorker([] {
+        ASSERT_TRUE(writeRow(QStringLiteral("comes-later"), false));
+        ASSERT_TRUE(writeRow(QStringLiteral("in-cloud"), true));
+        ASSERT_TRUE(orv::app::CloudDraftDaoManager::instance()->getCloudDraftDao()->deleteCloudDraftsByIds(
+            {QStringLiteral("goes-away")}));
+    });
+    expect({{"in-cloud", 3}, {"deleted-here", 3}, {"goes-away", 0}, {"comes-later", 2}});
+
+    // A read older than the one held changes nothing; a newer one is taken.
+    sync()->takeStoredSyncStates(readOnWorker(kFtUserId));
+    sync()->takeStoredSyncStates(ours);
+    expect({{"in-cloud", 3}, {"deleted-here", 3}, {"goes-away", 0}, {"comes-later", 2}});
+    ASSERT_TRUE(writeRow(QStringLiteral("deleted-here"), false));
+    expect({{"deleted-here", 2}});
+}
+
 TEST_F(SyncCoreTest, TheOverallStateAndTheCountsFollowTheRecordedStates)
 {
     struct Case {
