@@ -1105,8 +1105,13 @@ Item {
                     required property int index
                     width: grid.cellWidth
                     height: grid.cellHeight
+                    // A cell the grid lets go of (or a home that goes) stops
+                    // making its cover: the window would go on with it in a
+                    // context already gone, and complain.
+                    Component.onDestruction: coverLoader.active = false
 
                     Loader {
+                        id: coverLoader
                         anchors.fill: parent
                         asynchronous: true
                         sourceComponent: DraftCover {

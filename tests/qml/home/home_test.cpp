@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlContext>
+#include <QQmlIncubationController>
 #include <QSignalSpy>
 
 namespace {
@@ -1034,3 +1035,79 @@ TEST_F(HomeScreenTest, TheDraftMenuShowsEveryRowsWholeText)
 }
 
 } // namespace
+
+// The person turns the sort order over while the covers of a full grid are
+// still being made. The grid lets go of its cells at once and deletes them
+// later; the window may go on making covers in between (here at once, as
+// it does under load): a cover of a cell let go is dropped without a
+// complaint of the screens, and the grid ends in the order chosen.
+TEST_F(HomeScreenTest, SortTurnedWhileTheCoversAreMadeLeavesNoComplaint)
+{
+    // The program's engine makes asynchronous parts between the window's
+    // frames, as a window does for an application engine.
+    if (!m_engine->incubationController())
+        m_engine->setIncubationController(m_window->incubationController());
+    QQmlIncubationController* incubation = m_engine->incubationController();
+    ASSERT_NE(incubation, nullptr);
+    constexpr int kDrafts = 40;
+    // Made a second apart: newest first is the reverse of by name.
+    for (int i = 0; i < kDrafts; ++i) {
+        DraftModel* draft = newDraft(QStringLiteral("D%1").arg(i, 2, 10, QLatin1Char('0')));
+        ASSERT_NE(draft, nullptr);
+        auto* entity = dynamic_cast<DraftEntity*>(draft->getInternalDraft());
+        ASSERT_NE(entity, nullptr);
+        const std::string madeAt = std::to_string(1700000000000LL + i * 1000LL);
+        entity->editInfo([&](ExportDraftInfo& info) { info.set_createtime(madeAt); });
+    }
+    returnHome();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == kDrafts; }, kWaitMs));
+    // The loaders of the cells whose covers are being made.
+    const auto loadersBusy = [&] {
+        QList<QQuickItem*> cells;
+        collect(item(QStringLiteral("draftGrid")), QString(), cells);
+        QList<QPointer<QObject>> busy;
+        for (QQuickItem* each : cells)
+            if (qstrcmp(each->metaObject()->className(), "QQuickLoader") == 0 && each->property("status").toInt() == 2)
+                busy << QPointer<QObject>(each);
+        return busy;
+    };
+    QQuickItem* grid = item(QStringLiteral("draftGrid"));
+    ASSERT_NE(grid, nullptr);
+    auto* model = grid->property("model").value<QAbstractItemModel*>();
+    ASSERT_NE(model, nullptr);
+    int resets = 0;
+    int letGoBusy = 0;
+    QList<QPointer<QObject>> busyBefore;
+    // Once the new order came (as a reset, or as its rows taken out and put
+    // in), the grid lays itself out, letting go of the cells that went,
+    // and the window goes on making covers before those cells are deleted.
+    const auto letGo = [&] {
+        ++resets;
+        for (const QPointer<QObject>& loader : std::as_const(busyBefore))
+            if (loader && loader->property("status").toInt() == 2)
+                ++letGoBusy;
+        grid->ensurePolished();
+        incubation->incubateFor(20);
+    };
+    const QMetaObject::Connection watchReset = QObject::connect(model, &QAbstractItemModel::modelReset, letGo);
+    const QMetaObject::Connection watchRemoved = QObject::connect(model, &QAbstractItemModel::rowsRemoved, letGo);
+    const auto sortBy = [&](int mode) {
+        const int before = resets;
+        busyBefore = loadersBusy();
+        m_home->setProperty("sortMode", mode);
+        orv::test::callQml(m_home, "loadItems");
+        return QTest::qWaitFor([&] { return resets > before; }, kWaitMs);
+    };
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(sortBy(1)) << round << " " << resets << " " << coverName(0).toStdString() << " " << model->metaObject()->className() << " " << m_home->property("sortMode").toInt();
+        ASSERT_TRUE(sortBy(0)) << round;
+    }
+    QObject::disconnect(watchReset);
+    QObject::disconnect(watchRemoved);
+    EXPECT_GT(letGoBusy, 0) << "no cover was being made as the grid let go of its cells";
+    const auto coversBeingMade = [&] { return loadersBusy().size(); };
+    const QString newest = QStringLiteral("D%1").arg(kDrafts - 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverName(0) == newest && coversBeingMade() == 0; }, kWaitMs));
+    const QStringList problems = screenWarnings();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
