@@ -328,17 +328,34 @@ TEST_F(EndToEndDrawingSettings, ChangedPreferencesAreKeptAcrossARestartAndInForc
 
     // A wavy stroke held still becomes a shape, and not before the
     // hold chosen: the clock starts before the last move reaches the canvas.
-    xdo(wave(*drawWin, false));
-    QElapsedTimer held;
-    held.start();
-    xdo(wave(*drawWin, true));
-    ASSERT_TRUE(waitFor(QStringLiteral("12-wave"), [&] { return shareOf(grabIn(*drawWin, prefs::waveCore), isDark) > 0.9; }));
-    shot(QStringLiteral("12-wave"), *drawWin);
-    ASSERT_TRUE(waitFor(QStringLiteral("13-shape"), [&] { return countIf(grabIn(*drawWin, prefs::waveCore), isPaper) > 30; }));
-    const qint64 tookMs = held.elapsed();
+    // The moves go out 10 ms apart. When the input tool itself paused for
+    // the hold or longer on the way (a crowded machine), the program rightly
+    // took the stroke as held there, and the time says nothing: that stroke
+    // is undone and drawn again.
+    qint64 tookMs = 0;
+    for (int attempt = 1;; ++attempt) {
+        const QStringList path = wave(*drawWin, false);
+        QElapsedTimer sending;
+        sending.start();
+        xdo(path);
+        const qint64 sentMs = sending.elapsed();
+        QElapsedTimer held;
+        held.start();
+        xdo(wave(*drawWin, true));
+        ASSERT_TRUE(waitFor(QStringLiteral("12-wave"), [&] { return shareOf(grabIn(*drawWin, prefs::waveCore), isDark) > 0.9; }));
+        shot(QStringLiteral("12-wave"), *drawWin);
+        ASSERT_TRUE(waitFor(QStringLiteral("13-shape"), [&] { return countIf(grabIn(*drawWin, prefs::waveCore), isPaper) > 30; }));
+        tookMs = held.elapsed();
+        shot(QStringLiteral("13-shape"), *drawWin);
+        xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+        const qint64 pausesMs = qint64(path.count(QStringLiteral("sleep"))) * 10;
+        if (sentMs < pausesMs + prefs::kDelayMs * 95 / 100 || attempt == 3)
+            break;
+        std::fprintf(stderr, "the moves took %lld ms to send: the stroke is drawn again\n", sentMs);
+        ASSERT_TRUE(actUntil(QStringLiteral("13-undone"), [&] { keys(*drawWin, {QStringLiteral("ctrl+z")}); },
+                             [&] { return countIf(grabIn(*drawWin, prefs::waveCore), isDark) == 0; }));
+    }
     RecordProperty("strokeToShapeMs", int(tookMs));
-    shot(QStringLiteral("13-shape"), *drawWin);
-    xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
     // A coarse timer may end a twentieth early.
     EXPECT_GE(tookMs, prefs::kDelayMs * 95 / 100) << "the stroke became a shape after " << tookMs << " ms";
     moveTo(*drawWin, draw::restingPoint);
